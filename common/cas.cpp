@@ -1,0 +1,430 @@
+#include "cas.h"
+
+#include "bytes.h"
+#include "cas_protocol.h"
+#include "frame.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int MULTIPLEX_FAILED = -0x0200;  // "Multiplex handler failed"
+constexpr int REPLY_TIMEOUT_SECONDS = 30;
+
+// The request layer's settings block: the selected board and its open
+// connection (find first/next state lives in the manager, per connection).
+struct Selection {
+    std::uint8_t multiplex = 0xCB;
+    int connection = -1;
+    std::uint8_t connected_multiplex = 0;
+};
+Selection selection;
+BoardState board_state;
+
+int connect_to(std::uint8_t multiplex)
+{
+    std::string path = cas::socket_path(multiplex);
+    sockaddr_un address {};
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    timeval timeout { REPLY_TIMEOUT_SECONDS, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void disconnect()
+{
+    if (selection.connection >= 0)
+        ::close(selection.connection);
+    selection.connection = -1;
+}
+
+int connection_for(std::uint8_t multiplex)
+{
+    if (selection.connection >= 0 && selection.connected_multiplex == multiplex)
+        return selection.connection;
+    disconnect();
+    selection.connection = connect_to(multiplex);
+    selection.connected_multiplex = multiplex;
+    return selection.connection;
+}
+
+// One call: send the request (and a descriptor), read the reply (and one).
+bool exchange(int connection, const cas::Request& request, int send_fd, cas::Reply& reply, int& received_fd)
+{
+    received_fd = -1;
+    auto header = cas::encode_request_header(request);
+    std::vector<std::uint8_t> message(header.begin(), header.end());
+    message.insert(message.end(), request.payload.begin(), request.payload.end());
+    if (!cas::send_with_descriptor(connection, message, send_fd))
+        return false;
+    std::array<std::uint8_t, cas::REPLY_HEADER_SIZE> reply_header {};
+    if (!cas::receive_with_descriptor(connection, reply_header, received_fd))
+        return false;
+    std::size_t payload_length = 0;
+    auto decoded = cas::decode_reply_header(reply_header, payload_length);
+    if (!decoded)
+        return false;
+    reply = *decoded;
+    reply.payload.resize(payload_length);
+    int extra_fd = -1;
+    if (payload_length > 0 && !cas::receive_with_descriptor(connection, reply.payload, extra_fd))
+        return false;
+    if (extra_fd >= 0) {
+        if (received_fd < 0)
+            received_fd = extra_fd;
+        else
+            ::close(extra_fd);
+    }
+    return true;
+}
+
+// A request to the selected board; a broken connection is retried once on a
+// fresh one, since the manager may have restarted between two calls.
+cas::Reply call(const cas::Request& request, int send_fd = -1, int* received_fd = nullptr)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int connection = connection_for(selection.multiplex);
+        if (connection < 0)
+            break;
+        cas::Reply reply;
+        int fd = -1;
+        if (exchange(connection, request, send_fd, reply, fd)) {
+            if (received_fd)
+                *received_fd = fd;
+            else if (fd >= 0)
+                ::close(fd);
+            return reply;
+        }
+        disconnect();
+        // A find-next on a new connection would have no walk to continue.
+        if (request.function == cas::FN_FIND_NEXT)
+            break;
+    }
+    cas::Reply failed;
+    failed.ax = MULTIPLEX_FAILED;
+    return failed;
+}
+
+cas::Request make_request(std::uint8_t function)
+{
+    cas::Request request;
+    request.function = function;
+    return request;
+}
+
+template<std::size_t N>
+int fill_buffer(std::uint8_t function, std::array<std::uint8_t, N>& buffer, int& bx)
+{
+    cas::Reply reply = call(make_request(function));
+    bx = reply.bx;
+    if (reply.ax >= 0) {
+        buffer.fill(0);
+        for (std::size_t i = 0; i < N && i < reply.payload.size(); ++i)
+            buffer[i] = reply.payload[i];
+    }
+    return reply.ax;
+}
+
+} // namespace
+
+void select_board(std::uint8_t multiplex)
+{
+    if (multiplex != selection.multiplex)
+        disconnect();
+    selection.multiplex = multiplex;
+}
+
+std::uint8_t selected_multiplex()
+{
+    return selection.multiplex;
+}
+
+int cas_installed()
+{
+    if (selection.multiplex == 0)
+        return 0;
+    cas::Reply reply = call(make_request(cas::FN_INSTALL_CHECK));
+    return reply.ax < 0 ? 0 : (reply.ax & 0xFF);
+}
+
+void require_installed_board()
+{
+    if (cas_installed() != 0xFF)
+        fatal_error("No fax board found (or invalid board number selected)");
+}
+
+int cas_code_from_errno(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return -0x0302;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return -0x0303;
+    case EMFILE:
+    case ENFILE:
+        return -0x0304;
+    case ENOMEM:
+        return -0x0308;
+    case EROFS:
+        return -0x0313;
+    case EIO:
+        return -0x0315;
+    case ENOSPC:
+    case EDQUOT:
+        return -0x0501;
+    case EEXIST:
+        return -0x020C;
+    default:
+        return -0x0305;
+    }
+}
+
+int cas_submit_task(const std::string& control_file_path)
+{
+    int fd = ::open(control_file_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return cas_code_from_errno(errno);
+    cas::Request request = make_request(cas::FN_SUBMIT_TASK);
+    request.has_descriptor = true;
+    request.payload = cas::path_payload(control_file_path);
+    cas::Reply reply = call(request, fd);
+    ::close(fd);
+    return reply.ax < 0 ? reply.ax : reply.bx;
+}
+
+int cas_abort_event()
+{
+    return call(make_request(cas::FN_ABORT_EVENT)).ax;
+}
+
+int cas_find_first(std::uint16_t status, std::uint8_t order, std::uint8_t queue)
+{
+    cas::Request request = make_request(cas::FN_FIND_FIRST);
+    request.cx = status;
+    request.dh = order;
+    request.dl = queue;
+    cas::Reply reply = call(request);
+    return reply.ax == 0 ? static_cast<std::int16_t>(reply.bx) : (reply.ax < 0 ? reply.ax : MULTIPLEX_FAILED);
+}
+
+int cas_find_next(std::uint8_t queue)
+{
+    cas::Request request = make_request(cas::FN_FIND_NEXT);
+    request.dl = queue;
+    cas::Reply reply = call(request);
+    return reply.ax == 0 ? static_cast<std::int16_t>(reply.bx) : (reply.ax < 0 ? reply.ax : MULTIPLEX_FAILED);
+}
+
+int cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue)
+{
+    cas::Request request = make_request(cas::FN_OPEN_FILE);
+    request.bx = handle;
+    request.cx = file_number;
+    request.dl = queue;
+    int fd = -1;
+    cas::Reply reply = call(request, -1, &fd);
+    if (reply.ax < 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return reply.ax;
+    }
+    return fd >= 0 ? fd : MULTIPLEX_FAILED;
+}
+
+int cas_delete_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue)
+{
+    cas::Request request = make_request(cas::FN_DELETE_FILE);
+    request.bx = handle;
+    request.cx = file_number;
+    request.dl = queue;
+    return call(request).ax;
+}
+
+int cas_get_external_data(std::array<std::uint8_t, 256>& buffer)
+{
+    int bx = 0;
+    return fill_buffer(cas::FN_EXTERNAL_DATA, buffer, bx);
+}
+
+int cas_autoreceive_query()
+{
+    cas::Request request = make_request(cas::FN_AUTORECEIVE);
+    request.dl = 0;
+    return call(request).ax;
+}
+
+int cas_autoreceive_set(std::uint8_t rings)
+{
+    cas::Request request = make_request(cas::FN_AUTORECEIVE);
+    request.dl = 1;
+    request.dh = rings;
+    return call(request).ax;
+}
+
+int cas_event_status(std::array<std::uint8_t, 511>& buffer)
+{
+    int bx = 0;
+    int ax = fill_buffer(cas::FN_EVENT_STATUS, buffer, bx);
+    return ax == 0 ? static_cast<std::int16_t>(bx) : (ax < 0 ? ax : MULTIPLEX_FAILED);
+}
+
+int cas_queue_status(std::uint8_t queue, std::uint16_t& count, std::uint16_t& cx)
+{
+    cas::Request request = make_request(cas::FN_QUEUE_STATUS);
+    request.dl = queue;
+    cas::Reply reply = call(request);
+    count = reply.bx;
+    cx = reply.cx;
+    return reply.ax;
+}
+
+int cas_hardware_status(std::array<std::uint8_t, 128>& buffer)
+{
+    int bx = 0;
+    return fill_buffer(cas::FN_HARDWARE_STATUS, buffer, bx);
+}
+
+int cas_move_received_file(std::uint16_t handle, std::uint16_t file_number, const std::string& destination)
+{
+    int fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return cas_code_from_errno(errno);
+    cas::Request request = make_request(cas::FN_MOVE_RECEIVED_FILE);
+    request.bx = handle;
+    request.cx = file_number;
+    request.has_descriptor = true;
+    request.payload = cas::path_payload(destination);
+    cas::Reply reply = call(request, fd);
+    ::close(fd);
+    // The destination was made by this call; a refused move leaves nothing.
+    if (reply.ax < 0)
+        ::unlink(destination.c_str());
+    return reply.ax;
+}
+
+ExternalData decode_external_data(const std::array<std::uint8_t, 256>& buffer)
+{
+    ExternalData data;
+    data.version_major = buffer[0];
+    data.version_minor = buffer[1];
+    data.cas_directory = get_text(buffer, 2, 81);
+    data.default_logo = get_text(buffer, 83, 13);
+    data.default_sender = get_text(buffer, 96, 32);
+    data.ccitt_id = get_text(buffer, 128, 128);
+    return data;
+}
+
+std::array<std::uint8_t, 256> encode_external_data(const ExternalData& data)
+{
+    std::array<std::uint8_t, 256> buffer {};
+    buffer[0] = data.version_major;
+    buffer[1] = data.version_minor;
+    put_text(buffer, 2, 81, data.cas_directory);
+    put_text(buffer, 83, 13, data.default_logo);
+    put_text(buffer, 96, 32, data.default_sender);
+    put_text(buffer, 128, 128, data.ccitt_id);
+    return buffer;
+}
+
+int enumerate_boards(BoardTable& table)
+{
+    table = {};
+    std::uint8_t saved = selection.multiplex;
+    for (int i = 0; i < 8; ++i) {
+        std::uint8_t multiplex = static_cast<std::uint8_t>(saved + i);
+        select_board(multiplex);
+        if (cas_installed() == 0xFF) {
+            table.slots[static_cast<std::size_t>(i)] = multiplex;
+            ++table.installed;
+        }
+    }
+    select_board(saved);
+    table.selected = table.installed;
+    return table.installed;
+}
+
+int parse_board_list(std::string_view digits, BoardTable& table)
+{
+    table.selected = 0;
+    std::array<std::uint8_t, 8> saved {};
+    for (std::size_t i = 0; i < table.installed && i < 8; ++i) {
+        saved[i] = table.slots[i];
+        table.slots[i] = 0;
+    }
+    for (char c : digits) {
+        if (c < '1' || c - '1' > table.installed - 1)
+            return -1;
+        std::uint8_t board = saved[static_cast<std::size_t>(c - '1')];
+        if (board == 0 || table.selected >= 8)
+            return -1;
+        table.slots[table.selected++] = board;
+    }
+    return 0;
+}
+
+int line_speed_from_code(int speed_code)
+{
+    switch (speed_code) {
+    case 0:
+        return 300;
+    case 4:
+        return 2400;
+    case 5:
+        return 4800;
+    case 6:
+        return 7200;
+    case 7:
+        return 9600;
+    default:
+        return 0;
+    }
+}
+
+void decode_hardware_bytes(const std::array<std::uint8_t, 128>& buffer, BoardState& state)
+{
+    char kind = static_cast<char>(buffer[20]);
+    switch (kind) {
+    case 'A':
+        state.board_type = 'C';
+        state.current_action = buffer[5] & 7;
+        state.line_speed = line_speed_from_code((buffer[6] >> 4) & 7);
+        break;
+    case 'B':
+    case 'D':
+        state.board_type = kind == 'B' ? 'S' : '4';
+        state.current_action = buffer[1] & 7;
+        state.line_speed = line_speed_from_code((buffer[1] >> 3) & 7);
+        break;
+    case 'C':
+        state.board_type = 'N';
+        break;
+    default:
+        state.board_type = kind;
+        break;
+    }
+}
+
+const BoardState& decode_hardware_status()
+{
+    std::array<std::uint8_t, 128> buffer {};
+    board_state.last_result = cas_hardware_status(buffer);
+    if (board_state.last_result == 0)
+        decode_hardware_bytes(buffer, board_state);
+    return board_state;
+}

@@ -1,0 +1,74 @@
+// The CAS request layer: one operation per manager function, the board
+// selection, the board probe and the records the manager fills. It never
+// prints and never ends the program; negative results are negated CAS codes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Selection of the board every request goes to (multiplex 0CAh + board).
+void select_board(std::uint8_t multiplex);
+std::uint8_t selected_multiplex();
+
+// The AL byte of the install check: 0xFF when a manager serves the board.
+int cas_installed();
+// The frame's install check: fatal "No fax board found ..." without one.
+void require_installed_board();
+
+int cas_submit_task(const std::string& control_file_path);
+int cas_abort_event();
+int cas_find_first(std::uint16_t status, std::uint8_t order, std::uint8_t queue);
+int cas_find_next(std::uint8_t queue);
+// A file descriptor open for reading at offset 0, or a negated CAS code.
+// The caller closes it.
+int cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue);
+int cas_delete_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue);
+int cas_get_external_data(std::array<std::uint8_t, 256>& buffer);
+int cas_autoreceive_query();
+int cas_autoreceive_set(std::uint8_t rings);
+int cas_event_status(std::array<std::uint8_t, 511>& buffer);
+int cas_queue_status(std::uint8_t queue, std::uint16_t& count, std::uint16_t& cx);
+int cas_hardware_status(std::array<std::uint8_t, 128>& buffer);
+// Creates the destination exclusively with the caller's rights and has the
+// manager copy the received file into it; an existing file is never
+// overwritten (0x020C "File already exists").
+int cas_move_received_file(std::uint16_t handle, std::uint16_t file_number, const std::string& destination);
+
+// Negated CAS code for a failed system call (DOS-class codes where they fit).
+int cas_code_from_errno(int error);
+
+// ExternalDataBlock, decoded.
+struct ExternalData {
+    std::uint8_t version_major = 0;
+    std::uint8_t version_minor = 0;
+    std::string cas_directory;  // ends in "/"
+    std::string default_logo;
+    std::string default_sender;
+    std::string ccitt_id;
+};
+ExternalData decode_external_data(const std::array<std::uint8_t, 256>& buffer);
+std::array<std::uint8_t, 256> encode_external_data(const ExternalData& data);
+
+// BoardTable: installed count, selected count, eight multiplex slots.
+struct BoardTable {
+    std::uint8_t installed = 0;
+    std::uint8_t selected = 0;
+    std::array<std::uint8_t, 8> slots {};
+};
+int enumerate_boards(BoardTable& table);
+int parse_board_list(std::string_view digits, BoardTable& table);
+
+struct BoardState {
+    char board_type = 0;
+    int current_action = 0;  // 0 idle .. 7 disconnect
+    int line_speed = 0;      // bits per second
+    int last_result = 0;
+};
+// Reads the hardware status into the program's BoardState; a failed read
+// keeps the previous values and records the failure.
+const BoardState& decode_hardware_status();
+// The pure decoding step, for a buffer already read.
+void decode_hardware_bytes(const std::array<std::uint8_t, 128>& buffer, BoardState& state);
+int line_speed_from_code(int speed_code);

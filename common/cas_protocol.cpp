@@ -1,0 +1,169 @@
+#include "cas_protocol.h"
+
+#include "bytes.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace cas {
+
+std::array<std::uint8_t, REQUEST_HEADER_SIZE> encode_request_header(const Request& request)
+{
+    std::array<std::uint8_t, REQUEST_HEADER_SIZE> bytes {};
+    bytes[0] = request.function;
+    bytes[1] = request.dl;
+    bytes[2] = request.dh;
+    bytes[3] = request.has_descriptor ? 1 : 0;
+    put_u16(bytes, 4, request.bx);
+    put_u16(bytes, 6, request.cx);
+    put_u16(bytes, 8, static_cast<std::uint16_t>(request.payload.size()));
+    put_u16(bytes, 10, REQUEST_MAGIC);
+    return bytes;
+}
+
+std::optional<Request> decode_request_header(std::span<const std::uint8_t, REQUEST_HEADER_SIZE> bytes,
+                                             std::size_t& payload_length)
+{
+    if (get_u16(bytes, 10) != REQUEST_MAGIC || (bytes[3] & ~1u) != 0)
+        return std::nullopt;
+    payload_length = get_u16(bytes, 8);
+    if (payload_length > MAX_PAYLOAD)
+        return std::nullopt;
+    Request request;
+    request.function = bytes[0];
+    request.dl = bytes[1];
+    request.dh = bytes[2];
+    request.has_descriptor = bytes[3] & 1;
+    request.bx = get_u16(bytes, 4);
+    request.cx = get_u16(bytes, 6);
+    return request;
+}
+
+std::array<std::uint8_t, REPLY_HEADER_SIZE> encode_reply_header(const Reply& reply)
+{
+    std::array<std::uint8_t, REPLY_HEADER_SIZE> bytes {};
+    put_u16(bytes, 0, static_cast<std::uint16_t>(reply.ax));
+    put_u16(bytes, 2, reply.bx);
+    put_u16(bytes, 4, reply.cx);
+    bytes[6] = reply.has_descriptor ? 1 : 0;
+    put_u16(bytes, 8, static_cast<std::uint16_t>(reply.payload.size()));
+    return bytes;
+}
+
+std::optional<Reply> decode_reply_header(std::span<const std::uint8_t, REPLY_HEADER_SIZE> bytes,
+                                         std::size_t& payload_length)
+{
+    payload_length = get_u16(bytes, 8);
+    if (payload_length > MAX_PAYLOAD || (bytes[6] & ~1u) != 0 || bytes[7] != 0)
+        return std::nullopt;
+    Reply reply;
+    reply.ax = static_cast<std::int16_t>(get_u16(bytes, 0));
+    reply.bx = get_u16(bytes, 2);
+    reply.cx = get_u16(bytes, 4);
+    reply.has_descriptor = bytes[6] & 1;
+    return reply;
+}
+
+std::vector<std::uint8_t> path_payload(const std::string& path)
+{
+    return std::vector<std::uint8_t>(path.begin(), path.end());
+}
+
+std::string payload_path(const std::vector<std::uint8_t>& payload)
+{
+    return std::string(payload.begin(), payload.end());
+}
+
+std::string run_directory()
+{
+    if (const char* explicit_dir = std::getenv("CASMGR_RUNDIR"); explicit_dir && *explicit_dir)
+        return explicit_dir;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        return std::string(runtime) + "/kestro";
+    return "/tmp/kestro-" + std::to_string(::getuid());
+}
+
+std::string socket_path(std::uint8_t multiplex)
+{
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string name = "/cas-";
+    name += HEX[multiplex >> 4];
+    name += HEX[multiplex & 15];
+    name += ".sock";
+    return run_directory() + name;
+}
+
+bool send_with_descriptor(int socket, std::span<const std::uint8_t> bytes, int fd)
+{
+    std::size_t sent = 0;
+    bool descriptor_pending = fd >= 0;
+    while (sent < bytes.size()) {
+        iovec vector { const_cast<std::uint8_t*>(bytes.data() + sent), bytes.size() - sent };
+        msghdr message {};
+        message.msg_iov = &vector;
+        message.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+        if (descriptor_pending) {
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            cmsghdr* header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
+        }
+        ssize_t written = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        descriptor_pending = false;
+        sent += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool receive_with_descriptor(int socket, std::span<std::uint8_t> bytes, int& fd)
+{
+    fd = -1;
+    std::size_t received = 0;
+    while (received < bytes.size()) {
+        iovec vector { bytes.data() + received, bytes.size() - received };
+        msghdr message {};
+        message.msg_iov = &vector;
+        message.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] {};
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+            return false;
+        }
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+            if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
+                continue;
+            std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (std::size_t i = 0; i < count; ++i) {
+                int received_fd;
+                std::memcpy(&received_fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
+                // Keep the first descriptor; any extra one is closed at once.
+                if (fd < 0)
+                    fd = received_fd;
+                else
+                    ::close(received_fd);
+            }
+        }
+        received += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+} // namespace cas

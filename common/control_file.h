@@ -1,0 +1,145 @@
+// The CAS control file: header, cover text and file transfer records; the
+// group control file; the queued task file's name; DOS dates and times.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+constexpr std::size_t CONTROL_HEADER_SIZE = 383;
+constexpr std::size_t FILE_RECORD_SIZE = 128;
+constexpr std::size_t GROUP_RECORD_SIZE = 128;
+
+// Event types (header byte 0).
+constexpr std::uint8_t EVENT_SEND = 0;
+constexpr std::uint8_t EVENT_RECEIVE = 1;
+constexpr std::uint8_t EVENT_POLLED_SEND = 2;
+constexpr std::uint8_t EVENT_POLLED_RECEIVE = 3;
+constexpr std::uint8_t EVENT_GROUP_SEND = 4;
+constexpr std::uint8_t EVENT_GROUP_POLLED_RECEIVE = 5;
+
+// Transfer types (header byte 1).
+constexpr std::uint8_t TRANSFER_FAX_FINE = 0;
+constexpr std::uint8_t TRANSFER_FAX_STANDARD = 1;
+constexpr std::uint8_t TRANSFER_FILE = 2;
+
+// Event status (header word 2); negative: the negated CAS error code.
+constexpr std::int16_t STATUS_COMPLETE = 0;
+constexpr std::int16_t STATUS_WAITING = 1;
+constexpr std::int16_t STATUS_DIALED = 2;
+constexpr std::int16_t STATUS_SENDING = 3;
+constexpr std::int16_t STATUS_RECEIVING = 4;
+constexpr std::int16_t STATUS_ABORTED = 5;
+
+// File status (record byte 2).
+constexpr std::uint8_t FILE_NEW = 0;
+constexpr std::uint8_t FILE_READ = 1;
+constexpr std::uint8_t FILE_MOVED = 2;
+constexpr std::uint8_t FILE_DELETED = 3;
+
+// File types (record byte 0).
+constexpr std::uint8_t FILE_TYPE_OTHER = 0;
+constexpr std::uint8_t FILE_TYPE_PCX = 1;
+constexpr std::uint8_t FILE_TYPE_DCX = 2;
+constexpr std::uint8_t FILE_TYPE_PCL = 16;
+constexpr std::uint8_t FILE_TYPE_FX = 17;
+
+using HeaderBytes = std::array<std::uint8_t, CONTROL_HEADER_SIZE>;
+using RecordBytes = std::array<std::uint8_t, FILE_RECORD_SIZE>;
+
+// Text fields hold at most width-1 characters; longer texts are cut.
+struct ControlFileHeader {
+    std::uint8_t event_type = 0;        // 0
+    std::uint8_t transfer_type = 0;     // 1
+    std::int16_t event_status = 0;      // 2
+    std::uint16_t event_time = 0;       // 4, DOS packed
+    std::uint16_t event_date = 0;       // 6, DOS packed
+    std::uint16_t file_count = 0;       // 8
+    std::uint16_t record_offset = CONTROL_HEADER_SIZE;  // 10
+    std::string phone_number;           // 12, 47 bytes
+    std::string tag;                    // 59, 64 bytes
+    std::uint8_t connect_seconds = 0;   // 124
+    std::uint8_t connect_minutes = 0;   // 125
+    std::uint16_t page_count = 0;       // 127
+    std::uint8_t cover_page = 0;        // 137
+    std::int16_t error_count = 0;       // 138
+    std::uint8_t delete_files = 0;      // 140
+    std::uint8_t no_headers = 0;        // 217
+    std::string station_id;             // 218, 21 bytes
+    std::string addressee;              // 239, 32 bytes
+    std::string sender;                 // 271, 32 bytes
+    std::string logo_path;              // 303, 80 bytes
+};
+
+struct FileTransferRecord {
+    std::uint8_t file_type = 0;         // 0
+    std::uint8_t text_width = 0;        // 1
+    std::uint8_t file_status = 0;       // 2
+    std::int32_t file_size = 0;         // 7
+    std::int16_t file_pages = 0;        // 13
+    std::string file_path;              // 15, 80 bytes
+    std::uint8_t page_length_eighths = 0;  // 95
+    std::uint8_t page_length_inches = 0;   // 96
+};
+
+struct GroupControlRecord {
+    std::uint8_t transfer_type = 0;     // 0
+    std::string phone_number;           // 3, 47 bytes
+    std::string name;                   // 50, 32 bytes
+};
+
+// Field offsets that are patched in place.
+constexpr std::size_t HEADER_STATION_ID_OFFSET = 218;
+constexpr std::size_t HEADER_STATION_ID_WIDTH = 21;
+constexpr std::size_t RECORD_PATH_OFFSET = 15;
+constexpr std::size_t RECORD_PATH_WIDTH = 80;
+
+// Encoding writes zero into every byte the suite does not use.
+HeaderBytes encode_header(const ControlFileHeader& header);
+ControlFileHeader decode_header(const HeaderBytes& bytes);
+RecordBytes encode_record(const FileTransferRecord& record);
+FileTransferRecord decode_record(const RecordBytes& bytes);
+std::array<std::uint8_t, GROUP_RECORD_SIZE> encode_group_record(const GroupControlRecord& record);
+GroupControlRecord decode_group_record(const std::array<std::uint8_t, GROUP_RECORD_SIZE>& bytes);
+
+// The queued task file of an event handle: "%04X" digits d4 d2 d3 d1 then
+// "0000.TSK" (0x12AB -> "B2A10000.TSK").
+std::string queued_task_file_name(std::uint16_t handle);
+
+// DOS packed date and time.
+struct DosDate {
+    int year = 1980;  // full year
+    int month = 1;
+    int day = 1;
+};
+struct DosTime {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;  // even
+};
+std::uint16_t pack_dos_date(const DosDate& date);
+DosDate unpack_dos_date(std::uint16_t packed);
+std::uint16_t pack_dos_time(const DosTime& time);
+DosTime unpack_dos_time(std::uint16_t packed);
+DosDate dos_date_from(const std::tm& local);
+DosTime dos_time_from(const std::tm& local);
+// A date the DOS set-date service accepted: 1980-2099, real days, leap years.
+bool valid_dos_date(int year, int month, int day);
+
+// "%s%02d%1X%02d%03X.%s": directory, year - 1900, month in hex, day,
+// a counter 0-4095, extension.
+std::string date_stamped_name(const std::string& directory, const std::tm& date, int counter,
+                              const std::string& extension);
+
+// The first free date-stamped name, created at once with O_EXCL so that two
+// programs never get the same one. Returns the open descriptor and its path,
+// or nothing when all 4096 names of the day are taken or creation fails for
+// another reason (errno tells).
+struct CreatedFile {
+    int fd = -1;
+    std::string path;
+};
+std::optional<CreatedFile> create_date_stamped_file(const std::string& directory, const std::tm& date,
+                                                    const std::string& extension);

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The whole test suite from a fresh machine: packages, build, tests; then the
+# same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+status=0
+for pass in "build RelWithDebInfo" "build-sanitize Sanitize"; do
+  set -- $pass
+  echo "== $2 build in $1"
+  bash scripts/build.sh "$1" "$2"
+  echo "== $2 tests"
+  if ! ctest --test-dir "$1" -j "$(nproc)" --output-on-failure --timeout 600; then
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,51 @@
+// A real casmgr for end-to-end tests, in its own CAS and socket directories.
+#pragma once
+
+#include "process.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Points CASMGR_RUNDIR of this process (and so of every program it runs) at
+// a fresh directory for the life of the object.
+class RunDirectory {
+public:
+    RunDirectory();
+    ~RunDirectory();
+    const std::filesystem::path& path() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+    std::string m_saved;
+    bool m_had_saved = false;
+};
+
+class CasManager {
+public:
+    // Board 1 to 8, its CAS directory (created by casmgr when absent), extra
+    // command-line arguments such as {"-n", "5551212"}.
+    CasManager(int board, std::filesystem::path cas_directory, std::vector<std::string> extra_args = {});
+    ~CasManager();
+    CasManager(const CasManager&) = delete;
+    CasManager& operator=(const CasManager&) = delete;
+
+    // Starts casmgr and waits until its socket answers; false on failure.
+    bool start();
+    // SIGTERM and wait; returns the exit code.
+    int stop();
+    // SIGKILL and wait (crash tests).
+    void kill_hard();
+    bool running() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+    const std::filesystem::path& cas_directory() const { return m_cas_directory; }
+    // What casmgr wrote to standard error so far.
+    std::string log() const;
+
+private:
+    int m_board;
+    std::filesystem::path m_cas_directory;
+    std::vector<std::string> m_extra_args;
+    std::filesystem::path m_log_path;
+    pid_t m_pid = -1;
+};
