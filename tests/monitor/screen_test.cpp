@@ -25,6 +25,8 @@ namespace {
 
 constexpr int BOARD = 2;
 constexpr std::uint8_t BOARD_MULTIPLEX = 0xCA + BOARD;
+// What the terminal shows before ksmon starts.
+constexpr const char* SHELL_TEXT = "text-before-the-monitor";
 constexpr const char* VIDEO_MODE_MESSAGE = "video mode must be C80 or MONO!";
 
 std::optional<std::string> find_in_path(const std::string& name)
@@ -158,6 +160,7 @@ public:
         std::vector<std::string> args { "-S", m_socket, "-f", "/dev/null", "new-session", "-d",
                                         "-x", std::to_string(width), "-y", std::to_string(height),
                                         "env", "TERM=" + term, "sh", "-c",
+                                        "echo " + std::string(SHELL_TEXT) + "; "
                                         "\"$0\" \"$@\" 2>\"$KSMON_ERR\"; echo $? >\"$KSMON_STATUS.new\"; "
                                         "mv \"$KSMON_STATUS.new\" \"$KSMON_STATUS\"; exec sleep 600" };
         args.insert(args.end(), command.begin(), command.end());
@@ -445,6 +448,7 @@ TEST_F(MonitorScreen, EscapeEndsWithZeroAndGivesTheScreenBack)
     std::string screen = terminal->screen();
     EXPECT_EQ(screen.find("│"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Press ESC"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(SHELL_TEXT), std::string::npos) << screen;
     EXPECT_TRUE(terminal->cursor_visible());
     auto cells = terminal->cells();
     for (const auto& row : cells)
