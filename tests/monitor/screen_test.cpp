@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -240,6 +239,19 @@ std::u32string without_trailing_blanks(std::u32string row)
     return row;
 }
 
+// "hh:mm:ss"
+bool is_clock(const std::u32string& text)
+{
+    if (text.size() != 8)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool colon = i == 2 || i == 5;
+        if (colon ? text[i] != U':' : (text[i] < U'0' || text[i] > U'9'))
+            return false;
+    }
+    return true;
+}
+
 std::u32string labelled(const std::u32string& label, const std::u32string& value = U"")
 {
     std::u32string row = U"│" + std::u32string(15 - label.size(), U' ') + label + U" │ " + value;
@@ -316,8 +328,7 @@ TEST_F(MonitorScreen, DrawsTheFrameLabelsCountsAndIdle)
     auto rows = terminal->rows();
 
     EXPECT_EQ(rows[0].substr(69, 2), U"│ ");
-    EXPECT_TRUE(std::regex_match(std::string(rows[0].begin() + 71, rows[0].end()), std::regex("\\d\\d:\\d\\d:\\d\\d")))
-        << terminal->screen();
+    EXPECT_TRUE(is_clock(rows[0].substr(71))) << terminal->screen();
     EXPECT_EQ(rows[1], U"");
     EXPECT_EQ(rows[2], TOP_RULE);
     const std::vector<std::u32string> expected_event_rows {
