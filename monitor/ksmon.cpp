@@ -166,9 +166,10 @@ void show_current_event(ShownState& shown)
 // changed and the running event (or "Idle").
 void refresh_monitor(ShownState& shown)
 {
-    if (shown.last_refresh == clock_now())
+    ClockTime now = clock_now();
+    if (shown.last_refresh == now)
         return;
-    show_clock(clock_now());
+    show_clock(now);
     show_queue_counts(shown);
     show_current_event(shown);
     shown.last_refresh = clock_now();

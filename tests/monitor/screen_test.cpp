@@ -491,6 +491,29 @@ TEST_F(MonitorScreen, ShrinkingBelowTheScreenSizeWhileRunningKeepsItAlive)
     EXPECT_EQ(terminal->exit_code(), 0);
 }
 
+// The manager may stop and start again while the monitor watches: the
+// monitor keeps running and picks the board up again.
+TEST_F(MonitorScreen, OutlivesARestartOfTheManager)
+{
+    start_manager(0, 3, 0);
+    auto terminal = monitor();
+    ASSERT_TRUE(wait_until([&] { return terminal->rows()[16] == labelled(U"Items Received", U"  3"); }))
+        << terminal->screen();
+
+    EXPECT_EQ(m_manager->stop(), 0);
+    ASSERT_TRUE(wait_until([&] { return terminal->rows()[16] == labelled(U"Items Received", U"  0"); }))
+        << terminal->screen();
+    EXPECT_FALSE(terminal->has_ended());
+
+    ASSERT_TRUE(m_manager->start());
+    ASSERT_TRUE(wait_until([&] { return terminal->rows()[16] == labelled(U"Items Received", U"  3"); }))
+        << terminal->screen();
+    EXPECT_EQ(terminal->rows()[8], labelled(U"Current Action", U"Idle"));
+
+    terminal->send_keys("Escape");
+    EXPECT_EQ(terminal->exit_code(), 0);
+}
+
 TEST_F(MonitorScreen, SmallOrDumbTerminalsAreRefusedWith251)
 {
     start_manager(0, 0, 0);
