@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -176,15 +175,15 @@ void refresh_monitor(ShownState& shown)
     update_screen();
 }
 
-void open_monitor_screen(const Settings& settings)
+// False when the terminal cannot show the monitor; it is then left as it was.
+bool open_monitor_screen(const Settings& settings)
 {
-    if (open_screen({ settings.mono }) != OpenResult::ready) {
-        std::fputs("video mode must be C80 or MONO!\n", stdout);
-        std::exit(EXIT_VIDEO_MODE);
-    }
+    if (open_screen({ settings.mono }) != OpenResult::ready)
+        return false;
     at_exit_cleanup(restore_screen);
     draw_static_screen();
     update_screen();
+    return true;
 }
 
 void monitor_until_escape()
@@ -215,7 +214,10 @@ int main(int argc, char** argv)
         show_help();
     print_banner();
     require_installed_board();
-    open_monitor_screen(settings);
+    if (!open_monitor_screen(settings)) {
+        std::fputs("video mode must be C80 or MONO!\n", stdout);
+        return EXIT_VIDEO_MODE;
+    }
     monitor_until_escape();
     return 0;
 }
