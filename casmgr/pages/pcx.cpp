@@ -64,7 +64,9 @@ int luminance(int red, int green, int blue)
 // The resolution a page claims, or the fax resolution its width suggests.
 void settle_resolution(Bitmap& page, int x_dpi, int y_dpi)
 {
-    bool plausible = x_dpi >= 20 && x_dpi <= 4800 && y_dpi >= 20 && y_dpi <= 4800;
+    // netpbm stores the image size in these fields; that says nothing.
+    bool plausible = x_dpi >= 20 && x_dpi <= 4800 && y_dpi >= 20 && y_dpi <= 4800
+        && !(x_dpi == page.width && y_dpi == page.height);
     if (plausible) {
         page.x_dpi = x_dpi;
         page.y_dpi = y_dpi;

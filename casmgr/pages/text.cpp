@@ -205,7 +205,8 @@ std::size_t utf8_length(std::string_view text, std::size_t i, char32_t& code)
     return length;
 }
 
-// Text as code points: UTF-8 where it is valid, code page 437 elsewhere.
+// Text as code points: UTF-8 when the whole text is valid UTF-8, else
+// code page 437 (DOS text) for every byte above 7Fh.
 std::u32string decode_text(std::string_view text)
 {
     std::u32string codes;
@@ -220,8 +221,12 @@ std::u32string decode_text(std::string_view text)
             codes.push_back(code);
             i += length;
         } else {
-            codes.push_back(CP437_HIGH[byte - 0x80]);
-            ++i;
+            codes.clear();
+            for (char c : text) {
+                unsigned char b = static_cast<unsigned char>(c);
+                codes.push_back(b < 0x80 ? char32_t { b } : char32_t { CP437_HIGH[b - 0x80] });
+            }
+            return codes;
         }
     }
     return codes;

@@ -1,0 +1,2 @@
+// cnvdcx end to end.
+#include "fixtures.h"
