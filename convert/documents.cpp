@@ -107,6 +107,8 @@ PageResult<std::vector<Bitmap>> convert_with_ghostscript(const std::string& path
             bitmap.y_dpi = y_dpi;
             pages.push_back(std::move(bitmap));
         }
+        if (!pages.empty() && pages.size() * pages.back().bits.size() > DOCUMENT_MAX_BYTES)
+            return PageStatus { PAGE_NO_MEMORY, "the document has too many pages" };
     }
     if (pages.empty())
         return PageStatus { PAGE_BAD_HEADER, "Ghostscript found no page in the document" };

@@ -303,6 +303,12 @@ public:
         ++column_;
     }
 
+    // True once the pages take more memory than one document may.
+    bool too_long() const
+    {
+        return pages_.size() * static_cast<std::size_t>(page_height_) * (FAX_WIDTH / 8) > DOCUMENT_MAX_BYTES;
+    }
+
     std::vector<Bitmap> finish()
     {
         if (has_page_)
@@ -367,6 +373,8 @@ PageResult<std::vector<Bitmap>> render_text_pages(std::string_view text, const T
         if (codes[i] == U'\r' && i + 1 < codes.size() && codes[i + 1] == U'\n')
             continue;  // CR LF ends a line like LF
         pager.put(codes[i]);
+        if (pager.too_long())
+            return PageStatus { PAGE_NO_MEMORY, "text document too long" };
     }
     return pager.finish();
 }
