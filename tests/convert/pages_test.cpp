@@ -571,6 +571,52 @@ TEST(FaxTiff, SpanDspAcceptsOurFilesForSending)
     }
 }
 
+// Our TIFF sent through SpanDSP's T.4 coder and decoder into a TIFF that
+// SpanDSP writes: what a fax call does to a page, without the modems.
+TEST(FaxTiff, PagesSurviveSpanDspT4CodingBothWays)
+{
+    TempDir dir;
+    std::vector<Bitmap> pages = fax_pages(2);
+    pages[1].fill_rect(1000, 100, 1, 150);  // thin lines survive too
+    ASSERT_TRUE(write_fax_tiff((dir / "send.tif").string(), pages, TiffCompression::g3).ok());
+    for (int encoding : { T4_COMPRESSION_ITU_T4_1D, T4_COMPRESSION_ITU_T4_2D, T4_COMPRESSION_ITU_T6 }) {
+        SCOPED_TRACE(t4_encoding_to_str(encoding));
+        fs::path received = dir / "received.tif";
+        t4_tx_state_t* tx = t4_tx_init(nullptr, (dir / "send.tif").c_str(), -1, -1);
+        ASSERT_NE(tx, nullptr);
+        t4_tx_set_tx_encoding(tx, encoding);
+        t4_rx_state_t* rx = t4_rx_init(nullptr, received.c_str(), T4_COMPRESSION_ITU_T6);
+        ASSERT_NE(rx, nullptr);
+        t4_rx_set_rx_encoding(rx, encoding);
+        t4_rx_set_image_width(rx, FAX_WIDTH);
+        t4_rx_set_x_resolution(rx, T4_X_RESOLUTION_R8);
+        t4_rx_set_y_resolution(rx, T4_Y_RESOLUTION_FINE);
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            ASSERT_EQ(t4_tx_start_page(tx), 0);
+            t4_rx_start_page(rx);
+            std::uint8_t chunk[1024];
+            int length;
+            do {
+                length = t4_tx_get_chunk(tx, chunk, sizeof chunk);
+                if (length > 0)
+                    t4_rx_put_chunk(rx, chunk, length);
+            } while (length == static_cast<int>(sizeof chunk));
+            t4_tx_end_page(tx);
+            t4_rx_end_page(rx);
+        }
+        t4_tx_free(tx);
+        t4_rx_free(rx);
+        auto document = read_tiff_file(received.string());
+        ASSERT_TRUE(document.ok()) << document.error().detail;
+        ASSERT_EQ(document.value().pages.size(), pages.size());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_TRUE(same_pixels(document.value().pages[i], pages[i])) << "page " << i + 1;
+            EXPECT_EQ(document.value().pages[i].x_dpi, 204);
+            EXPECT_EQ(document.value().pages[i].y_dpi, 196);
+        }
+    }
+}
+
 TEST(FaxTiff, ReadsAnyCompressionWithItsDescription)
 {
     TempDir dir;
