@@ -130,9 +130,9 @@ PageResult<std::vector<Bitmap>> convert_with_imagemagick(const std::string& path
         return status_from_errno(errno, "temporary directory");
     }
     const std::string output = scratch.file("image.pgm");
-    ProgramRun run = run_program({ "convert", std::string(format) + ":-", "-auto-orient", "-background", "white", "-alpha", "remove",
-                                   "-flatten", "-colorspace", "Gray", "-resize", LARGEST_IMAGE, "-depth", "8",
-                                   "pgm:" + output },
+    ProgramRun run = run_program({ "convert", std::string(format) + ":-", "-auto-orient", "-background", "white",
+                                   "-alpha", "remove", "-flatten", "-colorspace", "Gray", "-resize", LARGEST_IMAGE,
+                                   "-depth", "8", "pgm:" + output },
                                  input);
     ::close(input);
     if (!run.started)
