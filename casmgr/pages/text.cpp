@@ -260,7 +260,7 @@ public:
         lpi_ = layout.wide ? 8 : 6;
         columns_ = layout.wide ? 132 : 80;
         y_dpi_ = fax_y_dpi(layout.resolution);
-        double inches = layout.page_inches == 0 ? 11.0 : layout.page_inches + std::clamp(layout.page_eighths, 0, 7) / 8.0;
+        double inches = layout.page_inches <= 0 ? 11.0 : layout.page_inches + std::clamp(layout.page_eighths, 0, 7) / 8.0;
         inches = std::min(inches, 100.0);
         page_height_ = static_cast<int>(std::lround(inches * y_dpi_));
         margin_lines_ = lpi_ / 2;
