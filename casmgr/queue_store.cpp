@@ -24,6 +24,7 @@ using cas::QUEUE_RECEIVE;
 namespace {
 
 const char* const QUEUE_DIRECTORIES[QUEUE_COUNT] = { "QUEUE", "RECEIVE", "LOG" };
+constexpr std::size_t CAS_DIRECTORY_LIMIT = 80;
 
 // The handle a task name stands for, when it is exactly the name of one.
 std::optional<std::uint16_t> handle_of_task_name(const std::string& name)
@@ -88,6 +89,12 @@ bool QueueStore::open(const std::string& cas_directory, std::string& error)
     m_cas_path = path.string();
     if (m_cas_path.empty() || m_cas_path.back() != '/')
         m_cas_path += '/';
+    // The tools take the directory from an 80-character field and append
+    // names to it; a longer path would reach them cut short.
+    if (m_cas_path.size() > CAS_DIRECTORY_LIMIT) {
+        error = "the CAS directory path " + m_cas_path + " is longer than 80 characters";
+        return false;
+    }
     m_cas_directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_cas_directory < 0) {
         error = "cannot open the CAS directory " + m_cas_path + ": " + std::strerror(errno);

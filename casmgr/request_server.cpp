@@ -215,7 +215,7 @@ Answer RequestServer::install_check()
 // the pending queue with status waiting; AX and BX = the new handle.
 Answer RequestServer::submit_task(const Request& request, int descriptor)
 {
-    std::string path = payload_path(request.payload);
+    std::string path = printable(payload_path(request.payload));
     if (descriptor < 0)
         return result(FILE_NOT_FOUND);
     int code = 0;
@@ -514,6 +514,6 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
     if (int failed = m_store.rewrite(QUEUE_RECEIVE, handle, std::move(*control_file)); failed < 0)
         return result(failed);
     m_store.files().remove(m_store.received_directory_fd(), *name);
-    log_line("event %04X: file %u moved to %s", handle, request.cx, destination->c_str());
+    log_line("event %04X: file %u moved to %s", handle, request.cx, printable(*destination).c_str());
     return result(0);
 }

@@ -390,3 +390,48 @@ TEST_F(RequestsTest, ClientsOfAnotherUserAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ManagerStartTest, BadSettingsAreRefusedWithAMessage)
+{
+    RunDirectory run_directory;
+    TempDir dir;
+    write_file(dir / "plainfile", "x");
+    std::string long_path = (dir.path() / std::string(90, 'd')).string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } cases[] = {
+        { "board out of range", { "-b", "9", "-d", (dir / "CAS").string() }, 2, "1 to 8" },
+        { "no CAS directory", { "-b", "1" }, 2, "required" },
+        { "unknown option", { "-b", "1", "-d", (dir / "CAS").string(), "-z" }, 2, "unknown" },
+        { "CAS directory is a file", { "-b", "1", "-d", (dir / "plainfile").string() }, 1, "CAS directory" },
+        { "CAS directory path too long", { "-b", "1", "-d", long_path }, 1, "longer than 80" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult result = run("casmgr", c.args, quick());
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(run_directory.path() / "cas-CB.sock"));
+    }
+}
+
+TEST(ManagerStartTest, UnwritableCasDirectoryIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes everywhere";
+    RunDirectory run_directory;
+    TempDir dir;
+    fs::create_directories(dir / "CAS");
+    fs::permissions(dir / "CAS", fs::perms::owner_read | fs::perms::owner_exec);
+    RunResult result = run("casmgr", { "-b", "1", "-d", (dir / "CAS").string() }, quick());
+    fs::permissions(dir / "CAS", fs::perms::owner_all);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("not writable"), std::string::npos) << result.err;
+}
+
+} // namespace
