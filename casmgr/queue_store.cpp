@@ -61,6 +61,12 @@ QueuePosition position_of(std::uint8_t queue, std::uint16_t handle, const Bytes&
     return position;
 }
 
+bool interrupted(const Bytes& control_file)
+{
+    std::int16_t status = get_i16(control_file, 2);
+    return status == STATUS_DIALED || status == STATUS_SENDING || status == STATUS_RECEIVING;
+}
+
 } // namespace
 
 const char* queue_directory_name(std::uint8_t queue)
@@ -175,6 +181,12 @@ void QueueStore::rebuild(std::uint8_t queue)
         if (!fault.empty()) {
             quarantine(directory, QUEUE_DIRECTORIES[queue], name, fault);
             continue;
+        }
+        if (queue == QUEUE_PENDING && interrupted(*bytes)) {
+            // A call cut off by a crash or a kill runs again from the start.
+            put_u16(*bytes, 2, static_cast<std::uint16_t>(STATUS_WAITING));
+            if (m_files.write_atomically(directory, name, *bytes) == 0)
+                log_line("event %04X was interrupted; waiting again", *handle);
         }
         index(queue, *handle, *bytes);
         m_next_sequence = std::max(m_next_sequence, get_u32(*bytes, HEADER_SEQUENCE_OFFSET) + 1);

@@ -367,6 +367,20 @@ TEST_F(RequestsTest, StartCleansTemporaryFilesAndQuarantinesDamagedOnes)
     EXPECT_EQ(read_file(cas() / "QUARANTINE" / "LOG-notes.txt"), "stray");
 }
 
+TEST_F(RequestsTest, AnEventInterruptedByACrashWaitsAgain)
+{
+    m_manager->stop();
+    SeedEvent event;
+    event.queue = 0;
+    event.handle = 7;
+    event.header = send_header("interrupted");
+    event.header.event_status = STATUS_SENDING;
+    seed_event(cas(), event);
+    restart();
+    EXPECT_EQ(walk(0, STATUS_WAITING), std::vector<int> { 7 });
+    EXPECT_EQ(stored_task(cas(), "QUEUE", 7)[2], STATUS_WAITING);
+}
+
 TEST_F(RequestsTest, ClientsOfAnotherUserAreRefused)
 {
     if (::getuid() != 0)
