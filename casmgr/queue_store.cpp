@@ -25,6 +25,8 @@ namespace {
 
 const char* const QUEUE_DIRECTORIES[QUEUE_COUNT] = { "QUEUE", "RECEIVE", "LOG" };
 constexpr std::size_t CAS_DIRECTORY_LIMIT = 80;
+constexpr int EVENT_NOT_FOUND = -0x0202;
+constexpr int NO_FREE_HANDLE = -0x0502;  // "Internal buffer overflow": every handle in use
 
 // The handle a task name stands for, when it is exactly the name of one.
 std::optional<std::uint16_t> handle_of_task_name(const std::string& name)
@@ -263,7 +265,7 @@ const QueuedEvent* QueueStore::first_due(std::uint16_t date, std::uint16_t time)
 int QueueStore::open_control_file(std::uint8_t queue, std::uint16_t handle)
 {
     if (!find(queue, handle))
-        return -0x0202;
+        return EVENT_NOT_FOUND;
     int fd = m_files.open_for_reading(m_queue_directories[queue], queued_task_file_name(handle));
     return fd >= 0 ? fd : cas_code_from_errno(errno);
 }
@@ -288,7 +290,7 @@ int QueueStore::allocate_handle()
         if (!m_events.contains(handle))
             return handle;
     }
-    return -0x0502;  // every handle is in use
+    return NO_FREE_HANDLE;
 }
 
 int QueueStore::store(std::uint8_t queue, std::uint16_t handle, Bytes& control_file, std::uint32_t sequence)
@@ -329,7 +331,7 @@ int QueueStore::rewrite(std::uint8_t queue, std::uint16_t handle, Bytes control_
 {
     const QueuedEvent* event = find(queue, handle);
     if (!event)
-        return -0x0202;
+        return EVENT_NOT_FOUND;
     int result = store(queue, handle, control_file, event->position.sequence);
     if (result < 0)
         return result;
@@ -341,7 +343,7 @@ int QueueStore::rewrite(std::uint8_t queue, std::uint16_t handle, Bytes control_
 int QueueStore::remove(std::uint8_t queue, std::uint16_t handle)
 {
     if (!find(queue, handle))
-        return -0x0202;
+        return EVENT_NOT_FOUND;
     int error = m_files.remove(m_queue_directories[queue], queued_task_file_name(handle));
     if (error != 0 && error != ENOENT)
         return cas_code_from_errno(error);
@@ -352,7 +354,7 @@ int QueueStore::remove(std::uint8_t queue, std::uint16_t handle)
 int QueueStore::move_to_log(std::uint16_t handle, Bytes control_file, int log_limit)
 {
     if (!find(QUEUE_PENDING, handle))
-        return -0x0202;
+        return EVENT_NOT_FOUND;
     // The log copy is durable before the pending copy goes; a crash between
     // the two leaves a duplicate that the next start resolves for the log.
     int result = store(QUEUE_LOG, handle, control_file, m_next_sequence);

@@ -25,6 +25,7 @@ constexpr int BAD_QUEUE = -0x0207;
 constexpr int BAD_CONTROL_FILE = -0x0208;
 constexpr int BOARD_BUSY = -0x0209;
 constexpr int BAD_PARAMETER = -0x020A;
+constexpr int FILE_EXISTS = -0x020C;
 constexpr int FILE_NOT_FOUND = -0x0302;
 constexpr int PATH_NOT_FOUND = -0x0303;
 constexpr int ACCESS_DENIED = -0x0305;
@@ -496,7 +497,7 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
     if (::fstat(descriptor, &target) != 0 || !S_ISREG(target.st_mode) || mode < 0 || (mode & O_ACCMODE) == O_RDONLY)
         return result(ACCESS_DENIED);
     if (target.st_size != 0)
-        return result(-0x020C);  // never overwrite what is there
+        return result(FILE_EXISTS);  // never overwrite what is there
     auto destination = destination_path(payload_path(request.payload), descriptor);
     if (!destination || destination->size() >= RECORD_PATH_WIDTH)
         return result(PATH_NOT_FOUND);

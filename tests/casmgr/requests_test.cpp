@@ -367,6 +367,23 @@ TEST_F(RequestsTest, StartCleansTemporaryFilesAndQuarantinesDamagedOnes)
     EXPECT_EQ(read_file(cas() / "QUARANTINE" / "LOG-notes.txt"), "stray");
 }
 
+TEST_F(RequestsTest, HandlesStayUniqueAcrossQueuesAndWrapBelow8000h)
+{
+    m_manager->stop();
+    for (auto [queue, handle] : { std::pair<std::uint8_t, std::uint16_t> { 1, 1 }, { 2, 2 }, { 0, 0x7FFE } }) {
+        SeedEvent event;
+        event.queue = queue;
+        event.handle = handle;
+        event.header = send_header("seeded");
+        seed_event(cas(), event);
+    }
+    restart();
+    EXPECT_EQ(submit(control_file_bytes(send_header("a"))), 0x7FFF);
+    EXPECT_EQ(submit(control_file_bytes(send_header("b"))), 3);
+    EXPECT_EQ(walk(1), std::vector<int> { 1 });
+    EXPECT_EQ(walk(2), std::vector<int> { 2 });
+}
+
 TEST_F(RequestsTest, AnEventInterruptedByACrashWaitsAgain)
 {
     m_manager->stop();
