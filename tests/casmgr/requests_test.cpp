@@ -127,6 +127,19 @@ TEST_F(RequestsTest, BadControlFilesAreRefused)
     EXPECT_EQ(submit(good), 1);
 }
 
+TEST_F(RequestsTest, APendingEventsDocumentsOpenByFileNumber)
+{
+    write_file(m_cas / "REPORT.PCX", "pcx bytes");
+    int handle = submit(control_file_bytes(send_header("docs"), "", { file_record((m_cas / "REPORT.PCX").string()),
+                                                                     file_record((m_cas / "GONE.PCX").string()) }));
+    ASSERT_GT(handle, 0);
+    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 1, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(read_descriptor(fd), "pcx bytes");
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(handle), 2, 0), -0x0302);
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(handle), 3, 0), -0x0302);
+}
+
 TEST_F(RequestsTest, GroupEventOpensItsListFromTheCasDirectory)
 {
     std::string list(384, '\0');
@@ -260,6 +273,17 @@ TEST_F(ReceivedFilesTest, OpeningMarksReadAndMovingCopiesMarksAndDrops)
     EXPECT_FALSE(fs::exists(m_cas / "again.dcx"));
     EXPECT_EQ(cas_move_received_file(0x42, 1, destination.string()), -0x020C);
     EXPECT_EQ(read_file(destination), "fax page bytes");
+}
+
+TEST_F(ReceivedFilesTest, ARelativeDestinationIsRecordedAsAFullPath)
+{
+    fs::path saved = fs::current_path();
+    fs::current_path(m_cas.path());
+    int moved = cas_move_received_file(0x42, 1, "relative.dcx");
+    fs::current_path(saved);
+    ASSERT_EQ(moved, 0);
+    EXPECT_EQ(read_file(m_cas / "relative.dcx"), "fax page bytes");
+    EXPECT_EQ(record(0).file_path, fs::canonical(m_cas / "relative.dcx").string());
 }
 
 TEST_F(ReceivedFilesTest, ARecordNeverReachesOutsideTheReceivedDirectory)
