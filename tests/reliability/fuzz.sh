@@ -33,13 +33,12 @@ for harness in $HARNESSES; do
     crashes="$build/crashes/$harness"
     mkdir -p "$corpus" "$crashes"
     log="$build/fuzz-$harness.log"
-    start_cpu=$(awk '{print $14+$15+$16+$17}' /proc/self/stat)
     /usr/bin/time -f "%U %S" -o "$build/time-$harness" \
         "$build/fuzz/fuzz_$harness" -max_total_time="$seconds" -max_len=9000 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$crashes/" -print_final_stats=1 \
         "$corpus" "$root/fuzz/corpus/$harness" >"$log" 2>&1
     code=$?
-    cpu=$(awk '{printf "%.1f", $1+$2}' "$build/time-$harness")
+    cpu=$(tail -1 "$build/time-$harness" | awk '{printf "%.1f", $1+$2}')
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
     runs=${runs:-0}
     found=$(ls "$crashes" | wc -l)

@@ -1,0 +1,326 @@
+// Hostile clients and a hostile file system against a real casmgr: another
+// user, links and FIFOs planted in the store, move destinations that point
+// elsewhere, control files that lie, clients that stall or flood. Each is
+// refused or handled without harm, and the manager keeps serving.
+#include "fixture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint16_t FILE_EXISTS = 0x020C;
+constexpr std::uint16_t BAD_CONTROL_FILE = 0x0208;
+
+const std::vector<std::string> OTHER_USER = { "--reuid=65534", "--regid=65534", "--clear-groups" };
+
+RunResult as_other_user(const std::vector<std::string>& client_args)
+{
+    std::vector<std::string> args = OTHER_USER;
+    args.push_back(REL_CLIENT);
+    args.insert(args.end(), client_args.begin(), client_args.end());
+    return run("/usr/bin/setpriv", args);
+}
+
+std::vector<int> queue_handles(std::uint8_t queue)
+{
+    std::vector<int> handles;
+    for (int handle = cas_find_first(0xFFFF, 0, queue); handle >= 0; handle = cas_find_next(queue))
+        handles.push_back(handle);
+    return handles;
+}
+
+std::string valid_control_file(const std::string& tag)
+{
+    return control_file_bytes(send_header(tag), "cover", { file_record("/tmp/doc.pcx") });
+}
+
+class HostileTest : public ManagerTest {
+protected:
+    // A received event whose one data file holds `contents`; returns its path.
+    fs::path seed_reception(std::uint16_t handle, const std::string& name, const std::string& contents)
+    {
+        fs::path data = seed_received_file(cas(), name, contents);
+        SeedEvent event;
+        event.queue = 1;
+        event.handle = handle;
+        event.header = send_header("received " + name);
+        event.header.event_type = EVENT_RECEIVE;
+        event.records = { file_record(data.string(), FILE_TYPE_DCX, FILE_NEW, static_cast<std::int32_t>(contents.size())) };
+        seed_event(cas(), event);
+        return data;
+    }
+
+    std::size_t quarantined() const
+    {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(cas() / "QUARANTINE"))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(HostileTest, ClientOfAnotherUserIsRefused)
+{
+    // Through the run directory's own mode the other user cannot even connect.
+    RunResult blocked = as_other_user({ "installed" });
+    EXPECT_NE(blocked.code, 0) << blocked.out << blocked.err;
+
+    // With the directory and socket opened up, the manager's own check refuses it.
+    fs::permissions(m_run.path(), fs::perms::all);
+    fs::permissions(cas::socket_path(0xCB), fs::perms::all);
+    RunResult refused = as_other_user({ "installed" });
+    EXPECT_NE(refused.code, 0) << refused.out << refused.err;
+    write_file(m_cas / "task.tmp", valid_control_file("other user"));
+    fs::permissions(m_cas.path(), fs::perms::all);
+    fs::permissions(m_cas / "task.tmp", fs::perms::all);
+    RunResult submitted = as_other_user({ "submit", (m_cas / "task.tmp").string() });
+    EXPECT_NE(submitted.code, 0) << submitted.out;
+    EXPECT_TRUE(queue_handles(0).empty());
+    EXPECT_NE(m_manager->log().find("refused a client of another user"), std::string::npos) << m_manager->log();
+
+    // Root and the manager's own user still are served.
+    EXPECT_EQ(cas_installed(), 0xFF);
+    EXPECT_EQ(run(REL_CLIENT, { "installed" }).code, 0);
+}
+
+TEST_F(HostileTest, LinksAndFifosPlantedInTheQueuesAreNeverFollowed)
+{
+    ASSERT_EQ(m_manager->stop(), 0);
+    // A control file outside the store that planted names point at.
+    fs::path victim = m_cas / "victim.tsk";
+    std::string victim_bytes = valid_control_file("victim");
+    write_file(victim, victim_bytes);
+    for (const char* queue : { "QUEUE", "RECEIVE", "LOG" }) {
+        fs::path directory = cas() / queue;
+        fs::create_symlink(victim, directory / queued_task_file_name(0x0101));
+        fs::create_hard_link(victim, directory / queued_task_file_name(0x0202));
+        ASSERT_EQ(::mkfifo((directory / queued_task_file_name(0x0303)).c_str(), 0600), 0);
+        fs::create_directory_symlink("/etc", directory / queued_task_file_name(0x0404));
+    }
+    // The received data file swapped for a link to a file outside.
+    fs::path secret = m_cas / "secret";
+    write_file(secret, "not for the manager");
+    fs::path data = seed_reception(0x0500, "FAX00500.DCX", "received pages");
+    fs::remove(data);
+    fs::create_symlink(secret, data);
+    std::string cfg = read_file(cas() / "CASMGR.CFG");
+
+    ASSERT_TRUE(m_manager->start()) << m_manager->log();
+    restart();  // the request layer reconnects
+    EXPECT_TRUE(queue_handles(0).empty());
+    EXPECT_TRUE(queue_handles(2).empty());
+    EXPECT_EQ(queue_handles(1), std::vector<int> { 0x0500 });
+
+    // The swapped data file is neither read, nor moved, nor written through.
+    EXPECT_LT(cas_open_file(0x0500, 1, 1), 0);
+    fs::path destination = m_cas / "moved.dcx";
+    EXPECT_LT(cas_move_received_file(0x0500, 1, destination.string()), 0);
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_EQ(cas_delete_file(0x0500, 0, 1), 0);
+
+    EXPECT_EQ(read_file(victim), victim_bytes);
+    EXPECT_EQ(read_file(secret), "not for the manager");
+    EXPECT_TRUE(fs::exists("/etc/passwd"));
+    EXPECT_EQ(read_file(cas() / "CASMGR.CFG"), cfg);
+    EXPECT_GT(cas_installed(), 0);
+}
+
+TEST_F(HostileTest, MoveWritesOnlyAFreshFileTheClientCouldCreate)
+{
+    ASSERT_EQ(m_manager->stop(), 0);
+    seed_reception(0x0600, "FAX00600.DCX", "fax one");
+    ASSERT_TRUE(m_manager->start()) << m_manager->log();
+    restart();
+
+    fs::path existing = m_cas / "existing.dcx";
+    write_file(existing, "keep me");
+    fs::path link_to_existing = m_cas / "link.dcx";
+    fs::create_symlink(existing, link_to_existing);
+    fs::path dangling = m_cas / "dangling.dcx";
+    fs::create_symlink(m_cas / "would-be-created.dcx", dangling);
+    fs::create_directory(m_cas / "sub");
+    fs::path locked = m_cas / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+
+    struct Case {
+        fs::path destination;
+        int expected;
+    };
+    const std::vector<Case> refused = {
+        { existing, -FILE_EXISTS },
+        { link_to_existing, -FILE_EXISTS },
+        { dangling, -FILE_EXISTS },
+        { m_cas / "no-such-directory" / "x.dcx", -0x0302 },
+        { m_cas / "sub", -FILE_EXISTS },
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.destination.string());
+        EXPECT_EQ(cas_move_received_file(0x0600, 1, c.destination.string()), c.expected);
+    }
+    EXPECT_EQ(read_file(existing), "keep me");
+    EXPECT_FALSE(fs::exists(m_cas / "would-be-created.dcx"));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+
+    // Another user cannot have the manager write where it could not write
+    // itself: it is refused before anything is created.
+    RunResult other = as_other_user({ "move", "0x600", "1", (locked / "x.dcx").string() });
+    EXPECT_NE(other.code, 0);
+    EXPECT_TRUE(fs::is_empty(locked));
+
+    // A path through ".." lands where it resolves, as a fresh file.
+    fs::path dotted = m_cas / "sub" / ".." / "dotted.dcx";
+    ASSERT_EQ(cas_move_received_file(0x0600, 1, dotted.string()), 0);
+    EXPECT_EQ(read_file(m_cas / "dotted.dcx"), "fax one");
+    // Moved once: a second move has nothing left to move.
+    EXPECT_LT(cas_move_received_file(0x0600, 1, (m_cas / "again.dcx").string()), 0);
+    EXPECT_FALSE(fs::exists(m_cas / "again.dcx"));
+}
+
+TEST_F(HostileTest, LyingControlFilesAreRefused)
+{
+    std::string good = valid_control_file("good");
+    auto with = [&](std::size_t offset, std::vector<std::uint8_t> bytes) {
+        std::string changed = good;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            changed[offset + i] = static_cast<char>(bytes[i]);
+        return changed;
+    };
+    std::string unterminated = good;
+    std::fill(unterminated.begin() + 59, unterminated.begin() + 123, 'T');
+    write_file(cas() / "outside.gcf", "");  // a group file that is a link
+    fs::create_symlink("/etc/passwd", cas() / "LINKED.GCF");
+    ControlFileHeader group = send_header("group");
+    group.event_type = EVENT_GROUP_SEND;
+    group.phone_number = "../outside.gcf";
+    ControlFileHeader linked = group;
+    linked.phone_number = "LINKED.GCF";
+    ControlFileHeader missing = group;
+    missing.phone_number = "NOSUCH.GCF";
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        { "file count larger than the file", with(8, { 9, 0 }) },
+        { "file count of 65535", with(8, { 0xFF, 0xFF }) },
+        { "record offset inside the header", with(10, { 10, 0 }) },
+        { "record offset past the end", with(10, { 0xFF, 0xFF }) },
+        { "unknown event type", with(0, { 0x77 }) },
+        { "unknown file type", with(383 + 5, { 0x55 }) },
+        { "tag without its NUL", unterminated },
+        { "cut off in the header", good.substr(0, 200) },
+        { "cut off in a record", good.substr(0, good.size() - 1) },
+        { "empty", "" },
+        { "group file outside the CAS directory", control_file_bytes(group, "", { file_record("/tmp/a.pcx") }) },
+        { "group file that is a symlink", control_file_bytes(linked, "", { file_record("/tmp/a.pcx") }) },
+        { "group file missing", control_file_bytes(missing, "", { file_record("/tmp/a.pcx") }) },
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(submit(bytes), -BAD_CONTROL_FILE);
+    }
+    EXPECT_TRUE(queue_handles(0).empty());
+    // A descriptor that is not a regular file.
+    ASSERT_EQ(::mkfifo((m_cas / "fifo").c_str(), 0600), 0);
+    int fifo_writer = ::open((m_cas / "fifo").c_str(), O_RDWR | O_NONBLOCK);
+    EXPECT_LT(cas_submit_task((m_cas / "fifo").string()), 0);
+    ::close(fifo_writer);
+    EXPECT_LT(cas_submit_task("/dev/null"), 0);
+    EXPECT_LT(cas_submit_task(m_cas.path().string()), 0);
+
+    int handle = submit(good);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(queue_handles(0), std::vector<int> { handle });
+}
+
+TEST_F(HostileTest, StalledAndBytewiseClientsDoNotHoldUpOthers)
+{
+    auto request = cas::encode_request_header(request_of(cas::FN_QUEUE_STATUS, 0));
+    std::vector<std::uint8_t> bytes(request.begin(), request.end());
+
+    RawClient stalled;
+    ASSERT_TRUE(stalled.connected());
+    ASSERT_TRUE(stalled.send_bytes({ bytes.begin(), bytes.begin() + 5 }));
+    RawClient bytewise;
+    ASSERT_TRUE(bytewise.connected());
+    RawClient huge_payload;
+    ASSERT_TRUE(huge_payload.connected());
+    auto oversized = request;
+    oversized[8] = 0xFF;
+    oversized[9] = 0xFF;
+    ASSERT_TRUE(huge_payload.send_bytes({ oversized.begin(), oversized.end() }));
+
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        ASSERT_TRUE(bytewise.send_bytes({ bytes[i] }));
+        // Between the bytes, another client is answered at once.
+        RawClient other;
+        auto reply = other.call(request_of(cas::FN_INSTALL_CHECK));
+        ASSERT_TRUE(reply.has_value()) << "byte " << i;
+        EXPECT_EQ(reply->ax & 0xFF, 0xFF);
+    }
+    auto reply = bytewise.receive_reply();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->ax, 0);
+    EXPECT_TRUE(huge_payload.closed_by_peer());
+
+    // The stalled client is still waiting, and it is served once it finishes.
+    ASSERT_TRUE(stalled.send_bytes({ bytes.begin() + 5, bytes.end() }));
+    EXPECT_TRUE(stalled.receive_reply().has_value());
+}
+
+TEST_F(HostileTest, AThousandConnectionsAtOnce)
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, std::min<rlim_t>(limit.rlim_max, 4096));
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+
+    std::string path = cas::socket_path(0xCB);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    auto request = cas::encode_request_header(request_of(cas::FN_INSTALL_CHECK));
+
+    std::vector<int> clients;
+    int not_connected = 0;
+    for (int i = 0; i < 1000; ++i) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        // Connecting waits while the backlog is full; the manager keeps accepting.
+        timeval patience { 10, 0 };
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ++not_connected;
+            ::close(fd);
+            continue;
+        }
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        clients.push_back(fd);
+    }
+    // Each connected client is answered or closed by the manager.
+    int answered = 0, closed = 0;
+    for (int fd : clients) {
+        pollfd entry { fd, POLLIN, 0 };
+        ASSERT_EQ(::poll(&entry, 1, 20000), 1) << "a client left hanging";
+        std::uint8_t reply[cas::REPLY_HEADER_SIZE];
+        ssize_t got = ::recv(fd, reply, sizeof reply, MSG_WAITALL);
+        if (got == static_cast<ssize_t>(sizeof reply) && reply[0] == 0xFF)
+            ++answered;
+        else
+            ++closed;
+        ::close(fd);
+    }
+    EXPECT_EQ(answered + closed + not_connected, 1000);
+    EXPECT_GT(answered, 0);
+    EXPECT_EQ(cas_installed(), 0xFF);
+    RecordProperty("answered", answered);
+    RecordProperty("refused", closed + not_connected);
+}
+
+} // namespace
