@@ -1,0 +1,36 @@
+// The lines of KSRECV and the names it gives to moved files.
+#pragma once
+
+#include "control_file.h"
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The tag of an Intel mail message, compared exactly.
+constexpr std::string_view INTEL_MAIL_MARKER = "*******************   Intel PCEO IMAIL TCF   ******************";
+
+bool is_intel_mail(std::string_view tag);
+
+// "FAX,fine", "FAX,std ", "FILE,trf" or "UNKNOWN ".
+const char* transfer_kind_word(std::uint8_t transfer_type);
+// "new", "read", "moved", "deleted" or "other".
+const char* file_status_word(std::uint8_t file_status);
+
+std::string receive_title(int board_number);
+// "\nmm/dd/yy hh:mm <kind> <sender or station ID>\n".
+std::string receive_event_line(const ControlFileHeader& header);
+// One file of a received event; a moved file adds where it went.
+std::string receive_file_line(const ControlFileHeader& header, const FileTransferRecord& record);
+// "\nMove faxes files mm/dd/yyyy hh:mm\n" and the rule of hyphens.
+std::string move_header(bool move_faxes, bool move_files, const std::tm& now);
+
+// The last component of a path: what follows its last "/".
+std::string file_name_part(std::string_view path);
+
+// Variant number 0 to 25 of a file name: the character just before the first
+// "." (the last character when there is none) replaced by "A" to "Z".
+// Nothing when the name cannot be varied (empty, or beginning with ".").
+std::optional<std::string> name_variant(std::string_view name, int variant);
+constexpr int NAME_VARIANTS = 26;
