@@ -43,7 +43,6 @@ constexpr const char* HELP_TEXT =
 
 const ToolInfo KSRECV { "KSRecv", HelpForm::whole, HELP_TEXT, {} };
 
-constexpr int CAS_FILE_EXISTS = -0x020C;
 constexpr std::size_t COVER_CHUNK = 512;
 constexpr int DATE_STAMP_COUNTERS = 4096;
 
@@ -181,31 +180,30 @@ void remove_regular_file(const std::string& path)
         ::unlink(path.c_str());
 }
 
-// Moves file `file_number` of an event under the first free name; a name
-// taken between the check and the move gives way to the next one. True
-// when the file was moved.
+// Moves file `file_number` of an event under the first free name (with -w,
+// under its own name after deleting a regular file of that name). True when
+// the file was moved.
 bool move_received_file(int handle, int file_number, const FileTransferRecord& record)
 {
-    std::string destination;
-    int result = CAS_FILE_EXISTS;
-    for (const std::string& candidate : destination_candidates(record)) {
-        if (settings.overwrite)
-            remove_regular_file(candidate);
-        else if (name_exists(candidate))
-            continue;
-        destination = candidate;
-        result = cas_move_received_file(static_cast<std::uint16_t>(handle), static_cast<std::uint16_t>(file_number),
-                                        destination);
-        if (result != CAS_FILE_EXISTS || settings.overwrite)
-            break;
+    auto move = [&](const std::string& destination) {
+        return cas_move_received_file(static_cast<std::uint16_t>(handle), static_cast<std::uint16_t>(file_number),
+                                      destination);
+    };
+    std::vector<std::string> candidates = destination_candidates(record);
+    MoveAttempt attempt;
+    if (settings.overwrite && record.file_type != FILE_TYPE_DCX && !candidates.empty()) {
+        remove_regular_file(candidates.front());
+        attempt = { candidates.front(), move(candidates.front()) };
+    } else {
+        attempt = move_to_free_name(candidates, name_exists, move);
     }
-    if (destination.empty() || (result == CAS_FILE_EXISTS && !settings.overwrite)) {
+    if (attempt.destination.empty()) {
         std::fputs("\aWarning: failed to create temporary file, not moved\n\n", stdout);
         return false;
     }
-    std::string outcome = result == 0 ? "OK" : cas_error_text(static_cast<std::uint16_t>(-result));
-    std::printf("    %s --> %s:%s\n", record.file_path.c_str(), destination.c_str(), outcome.c_str());
-    return result == 0;
+    std::string outcome = attempt.result == 0 ? "OK" : cas_error_text(static_cast<std::uint16_t>(-attempt.result));
+    std::printf("    %s --> %s:%s\n", record.file_path.c_str(), attempt.destination.c_str(), outcome.c_str());
+    return attempt.result == 0;
 }
 
 bool write_all(int fd, const std::uint8_t* data, std::size_t size)

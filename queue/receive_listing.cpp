@@ -76,3 +76,17 @@ std::optional<std::string> name_variant(std::string_view name, int variant)
     varied[position - 1] = static_cast<char>('A' + variant);
     return varied;
 }
+
+MoveAttempt move_to_free_name(const std::vector<std::string>& candidates,
+                              const std::function<bool(const std::string&)>& exists,
+                              const std::function<int(const std::string&)>& move)
+{
+    for (const std::string& candidate : candidates) {
+        if (exists(candidate))
+            continue;
+        int result = move(candidate);
+        if (result != CAS_FILE_EXISTS)
+            return { candidate, result };
+    }
+    return {};
+}

@@ -4,9 +4,11 @@
 #include "control_file.h"
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The tag of an Intel mail message, compared exactly.
 constexpr std::string_view INTEL_MAIL_MARKER = "*******************   Intel PCEO IMAIL TCF   ******************";
@@ -34,3 +36,18 @@ std::string file_name_part(std::string_view path);
 // Nothing when the name cannot be varied (empty, or beginning with ".").
 std::optional<std::string> name_variant(std::string_view name, int variant);
 constexpr int NAME_VARIANTS = 26;
+
+// CAS result of a move whose destination name is taken: "File already exists".
+constexpr int CAS_FILE_EXISTS = -0x020C;
+
+struct MoveAttempt {
+    std::string destination;  // empty: every candidate name was taken
+    int result = CAS_FILE_EXISTS;
+};
+
+// Tries the candidate names in order, skipping those that exist. Since the
+// move creates its destination exclusively, a name taken after the check
+// gives "File already exists", and the next candidate is tried.
+MoveAttempt move_to_free_name(const std::vector<std::string>& candidates,
+                              const std::function<bool(const std::string&)>& exists,
+                              const std::function<int(const std::string&)>& move);

@@ -6,6 +6,7 @@
 #include "tag_match.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -324,4 +325,36 @@ TEST(DeleteFilters, StatusKindAndTag)
     EXPECT_TRUE(passes_filters(filters, header));
     header.tag = "KSSend";
     EXPECT_FALSE(passes_filters(filters, header));
+}
+
+TEST(ReceiveListing, ANameTakenBetweenCheckAndMoveGivesWayToTheNext)
+{
+    std::vector<std::string> candidates { "/in/REPORT.TXT", "/in/REPORA.TXT", "/in/REPORB.TXT", "/in/REPORC.TXT" };
+    std::set<std::string> on_disk { "/in/REPORT.TXT" };
+    std::set<std::string> taken_after_check { "/in/REPORA.TXT" };
+    std::vector<std::string> tried;
+    auto exists = [&](const std::string& name) { return on_disk.count(name) > 0; };
+    auto move = [&](const std::string& name) {
+        tried.push_back(name);
+        return taken_after_check.count(name) ? CAS_FILE_EXISTS : 0;
+    };
+    MoveAttempt attempt = move_to_free_name(candidates, exists, move);
+    EXPECT_EQ(attempt.destination, "/in/REPORB.TXT");
+    EXPECT_EQ(attempt.result, 0);
+    EXPECT_EQ(tried, (std::vector<std::string> { "/in/REPORA.TXT", "/in/REPORB.TXT" }));
+
+    // Another failure is the answer; nothing further is tried.
+    tried.clear();
+    attempt = move_to_free_name(candidates, exists, [&](const std::string& name) {
+        tried.push_back(name);
+        return -0x0303;
+    });
+    EXPECT_EQ(attempt.destination, "/in/REPORA.TXT");
+    EXPECT_EQ(attempt.result, -0x0303);
+    EXPECT_EQ(tried.size(), 1u);
+
+    // Every name taken, before or during the walk: no destination.
+    taken_after_check = { "/in/REPORA.TXT", "/in/REPORB.TXT", "/in/REPORC.TXT" };
+    attempt = move_to_free_name(candidates, exists, move);
+    EXPECT_TRUE(attempt.destination.empty());
 }
