@@ -47,16 +47,14 @@ constexpr std::size_t COVER_CHUNK = 512;
 constexpr int DATE_STAMP_COUNTERS = 4096;
 
 struct Settings {
-    bool move_faxes = false;
-    bool move_files = false;
+    MoveSelection selection;
     std::string destination;  // ends in "/"
     bool delete_after_move = false;
     bool overwrite = false;
     bool include_mail = false;
-    bool skip_empty_transfers = false;
     std::string match_text;
 
-    bool move_mode() const { return move_faxes || move_files; }
+    bool move_mode() const { return selection.faxes || selection.files; }
 };
 Settings settings;
 
@@ -82,10 +80,10 @@ void apply_options(const ArgList& args)
         case '?':
             show_help();
         case 'm':
-            settings.move_faxes = true;
+            settings.selection.faxes = true;
             break;
         case 'f':
-            settings.move_files = true;
+            settings.selection.files = true;
             break;
         case 'd':
             if (option_value(option).empty())
@@ -104,7 +102,7 @@ void apply_options(const ArgList& args)
             settings.include_mail = true;
             break;
         case 'r':
-            settings.skip_empty_transfers = true;
+            settings.selection.skip_empty_transfers = true;
             break;
         case 'u':
             settings.match_text = option_value(option);
@@ -136,17 +134,6 @@ bool name_exists(const std::string& path)
 {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool is_selected(const ControlFileHeader& header)
-{
-    if (settings.move_faxes && settings.move_files)
-        return true;
-    if (settings.move_faxes)
-        return header.transfer_type < TRANSFER_FILE;
-    if (settings.move_files)
-        return header.transfer_type == TRANSFER_FILE && !(settings.skip_empty_transfers && header.file_count == 0);
-    return false;
 }
 
 // The names a received file may take, in the order they are tried.
@@ -280,7 +267,7 @@ EventOutcome process_event(int handle, int control_fd, const ControlFileHeader& 
     if (!settings.move_mode())
         std::fputs(receive_event_line(header).c_str(), stdout);
 
-    bool selected = is_selected(header);
+    bool selected = event_selected(settings.selection, header);
     bool complete = selected;
     if (selected && header.cover_page != 0 && !save_cover_text(control_fd, header))
         complete = false;
@@ -327,7 +314,7 @@ int walk_receive_queue()
         return 0;
     }
     if (settings.move_mode())
-        std::fputs(move_header(settings.move_faxes, settings.move_files, now).c_str(), stdout);
+        std::fputs(move_header(settings.selection.faxes, settings.selection.files, now).c_str(), stdout);
     else
         std::fputs(receive_title(frame_settings().board_number).c_str(), stdout);
 

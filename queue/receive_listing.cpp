@@ -60,6 +60,17 @@ std::string move_header(bool move_faxes, bool move_files, const std::tm& now)
         + std::string(33, '-') + "\n";
 }
 
+bool event_selected(const MoveSelection& selection, const ControlFileHeader& header)
+{
+    if (selection.faxes && selection.files)
+        return true;
+    if (selection.faxes)
+        return header.transfer_type < TRANSFER_FILE;
+    if (selection.files)
+        return header.transfer_type == TRANSFER_FILE && !(selection.skip_empty_transfers && header.file_count == 0);
+    return false;
+}
+
 std::string file_name_part(std::string_view path)
 {
     std::size_t slash = path.rfind('/');

@@ -28,6 +28,16 @@ std::string receive_file_line(const ControlFileHeader& header, const FileTransfe
 // "\nMove faxes files mm/dd/yyyy hh:mm\n" and the rule of hyphens.
 std::string move_header(bool move_faxes, bool move_files, const std::tm& now);
 
+// Which events a move takes: with -m faxes (transfer types 0 and 1), with
+// -f file transfers (without those carrying no files when -R is given), with
+// both every event; none in list mode.
+struct MoveSelection {
+    bool faxes = false;
+    bool files = false;
+    bool skip_empty_transfers = false;
+};
+bool event_selected(const MoveSelection& selection, const ControlFileHeader& header);
+
 // The last component of a path: what follows its last "/".
 std::string file_name_part(std::string_view path);
 

@@ -198,7 +198,7 @@ TEST_F(KsdelTest, PromptNamesTheQueueAndStaysOffTheOutputFile)
     seed_three_queues();
     start_manager();
     fs::path output = workspace / "ksdel.txt";
-    RunResult result = run("ksdel", { "*", "-r", "-o", output.string() }, "y");
+    RunResult result = run("ksdel", { "*", "-r", "-o" + output.string() }, "y");
     EXPECT_EQ(result.err, std::string(BANNER) + "\a\nDelete ALL events from RECEIVE queue (Y/N)? ");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(read_file(output), "YES\n" + removed(3, "Receive") + removed(4, "Receive") + "\nEvents deleted: 2\n");

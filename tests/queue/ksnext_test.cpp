@@ -11,9 +11,9 @@ const std::string RULE = "----- -------- ----- ------------ ---- ---------------
 const std::string HEADING = RULE + " ID#    Date    Time     Type      #Pg      Phone                  To\n" + RULE;
 
 const std::string ROW_FAX = "    1 05/01/92  9:07 Send     FAX    3 5551212          Smith                \n";
-const std::string ROW_TRANSFER = "    2 05/01/92 14:30 Send     TRF    2 5551234          Jones                \n";
+const std::string ROW_TRANSFER = "    2 05/01/92  9:07 Send     TRF    2 5551234          Jones                \n";
 const std::string ROW_GROUP = "    3 05/01/92  9:07 GrpSend  FAX    1                  Group of two         \n";
-const std::string ROW_POLL = "    4 05/01/92  9:07 p.Recv          0 5550000                               \n";
+const std::string ROW_POLL = "    4 05/01/92 14:30 p.Recv          0 5550000                               \n";
 
 std::string padded(const std::string& text, std::size_t width)
 {
@@ -39,7 +39,6 @@ protected:
         write_file(document_a, std::string(1234, 'a'));
         write_file(document_b, std::string(99, 'b'));
         ControlFileHeader transfer = header(EVENT_SEND, TRANSFER_FILE, STATUS_WAITING);
-        transfer.event_time = pack_dos_time({ 14, 30, 0 });
         transfer.phone_number = "5551234";
         transfer.addressee = "Jones";
         transfer.tag = "quarterly report";
@@ -68,6 +67,7 @@ protected:
 
         ControlFileHeader poll = header(EVENT_POLLED_RECEIVE, TRANSFER_FAX_STANDARD, STATUS_WAITING);
         poll.phone_number = "5550000";
+        poll.event_time = pack_dos_time({ 14, 30, 0 });
         seed(cas::QUEUE_PENDING, 4, poll);
     }
 
@@ -150,7 +150,7 @@ TEST_F(KsnextTest, OutputFileTakesTheListingAndTheBannerStaysOnStandardError)
     seed_pending_queue();
     start_manager();
     fs::path listing = workspace / "listing.txt";
-    RunResult result = run("ksnext", { "-o", listing.string() });
+    RunResult result = run("ksnext", { "-o" + listing.string() });
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, BANNER);
     EXPECT_EQ(read_file(listing), "\nNext FAX Event (board 1):\n\n" + HEADING + ROW_FAX + RULE);
@@ -196,14 +196,14 @@ TEST_F(KsnextTest, DamagedControlFiles)
     write_file(transfer_file, bytes);
     RunResult more_files = run("ksnext", { "-a", "-v", "-u", "report" });
     EXPECT_EQ(more_files.out, "\nAll Pending FAX Events (board 1) matching 'report':\n\n" + HEADING
-                  + "    2 05/01/92 14:30 Send     TRF    7 5551234          Jones                \n" + file_lines() + RULE);
+                  + "    2 05/01/92  9:07 Send     TRF    7 5551234          Jones                \n" + file_lines() + RULE);
     EXPECT_EQ(more_files.code, 1);
 
     put_u16(raw, 10, 60000);  // records past the end of the file
     write_file(transfer_file, bytes);
     RunResult past_end = run("ksnext", { "-a", "-v", "-u", "report" });
     EXPECT_EQ(past_end.out, "\nAll Pending FAX Events (board 1) matching 'report':\n\n" + HEADING
-                  + "    2 05/01/92 14:30 Send     TRF    7 5551234          Jones                \n" + RULE);
+                  + "    2 05/01/92  9:07 Send     TRF    7 5551234          Jones                \n" + RULE);
     EXPECT_EQ(past_end.code, 1);
 
     fs::path fax_file = queue_directory(cas_dir, cas::QUEUE_PENDING) / queued_task_file_name(1);

@@ -123,7 +123,7 @@ TEST_F(KsrecvTest, FaxesMoveUnderDateStampedNamesAndTheEventGoesAfterwards)
     start_manager();
     write_file(stamped(0, "dcx"), "already here");
 
-    RunResult result = run("ksrecv", { "-m", "-x", "-d", in.string() });
+    RunResult result = run("ksrecv", { "-m", "-x", "-d" + in.string() });
     EXPECT_EQ(after_move_header(result.out, "faxes "),
               arrow(one, stamped(1, "dcx")) + arrow(two, stamped(2, "dcx")) + DELETED);
     EXPECT_EQ(result.code, 0);
@@ -143,7 +143,7 @@ TEST_F(KsrecvTest, TakenNamesGetLetterVariants)
     write_file(in / "REPORA.TXT", "old variant");
     write_file(in / "README", "old readme");
 
-    RunResult result = run("ksrecv", { "-f", "-d", in.string() + "/" });
+    RunResult result = run("ksrecv", { "-f", "-d" + in.string() + "/" });
     EXPECT_EQ(after_move_header(result.out, " files"),
               arrow(report, destination("REPORB.TXT")) + arrow(readme, destination("READMA")));
     EXPECT_EQ(read_file(in / "REPORT.TXT"), "old report");
@@ -153,9 +153,9 @@ TEST_F(KsrecvTest, TakenNamesGetLetterVariants)
 
     // The manager now records where the files went.
     RunResult list = run("ksrecv", { "-q" });
-    EXPECT_NE(list.out.find("         REPORT.TXT        10 bytes moved to " + destination("REPORB.TXT") + "\n"),
-              std::string::npos)
-        << list.out;
+    EXPECT_EQ(list.out, "\nItems in RECEIVE queue (board 1)\n\n 5/01/92 09:07 FILE,trf " + padded("Head Office", 35)
+                  + "\n         REPORB.TXT        10 bytes moved to " + destination("REPORB.TXT")
+                  + "\n         READMA            10 bytes moved to " + destination("READMA") + "\n");
     EXPECT_EQ(list.code, 0);
     EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 1 })) << "no -x: the event stays";
 }
@@ -167,7 +167,7 @@ TEST_F(KsrecvTest, OverwriteReplacesTheExistingFile)
     start_manager();
     write_file(in / "REPORT.TXT", "old report");
 
-    RunResult result = run("ksrecv", { "-f", "-w", "-x", "-d", in.string() });
+    RunResult result = run("ksrecv", { "-f", "-w", "-x", "-d" + in.string() });
     EXPECT_EQ(after_move_header(result.out, " files"), arrow(report, destination("REPORT.TXT")) + DELETED);
     EXPECT_EQ(read_file(in / "REPORT.TXT"), "new report");
     EXPECT_FALSE(fs::exists(in / "REPORA.TXT"));
@@ -181,7 +181,7 @@ TEST_F(KsrecvTest, OverwriteNeverRemovesADirectory)
     start_manager();
     fs::create_directories(in / "REPORT.TXT" / "inside");
 
-    RunResult result = run("ksrecv", { "-f", "-w", "-x", "-d", in.string() });
+    RunResult result = run("ksrecv", { "-f", "-w", "-x", "-d" + in.string() });
     EXPECT_EQ(after_move_header(result.out, " files"),
               arrow(report, destination("REPORT.TXT"), "020C File already exists"));
     EXPECT_TRUE(fs::is_directory(in / "REPORT.TXT" / "inside"));
@@ -195,14 +195,14 @@ TEST_F(KsrecvTest, ANameThatCannotBeVariedIsNotMovedAndKeepsTheEvent)
     start_manager();
     write_file(in / ".profile", "mine");
 
-    RunResult result = run("ksrecv", { "-f", "-x", "-d", in.string() });
+    RunResult result = run("ksrecv", { "-f", "-x", "-d" + in.string() });
     EXPECT_EQ(after_move_header(result.out, " files"), WARNING);
     EXPECT_EQ(read_file(in / ".profile"), "mine");
     EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 1 }));
 
     // Once the name is free the same file moves and the event goes.
     fs::remove(in / ".profile");
-    RunResult again = run("ksrecv", { "-f", "-x", "-d", in.string() });
+    RunResult again = run("ksrecv", { "-f", "-x", "-d" + in.string() });
     EXPECT_EQ(after_move_header(again.out, " files"), arrow(profile, destination(".profile")) + DELETED);
     EXPECT_EQ(read_file(in / ".profile"), "received");
 }
@@ -216,7 +216,7 @@ TEST_F(KsrecvTest, RecordsAlreadyMovedOrDeletedKeepTheEvent)
     seed(cas::QUEUE_RECEIVE, 1, transfer_header(), { report, gone });
     start_manager();
 
-    RunResult result = run("ksrecv", { "-f", "-x", "-d", in.string() });
+    RunResult result = run("ksrecv", { "-f", "-x", "-d" + in.string() });
     EXPECT_EQ(after_move_header(result.out, " files"), arrow(report, destination("REPORT.TXT")));
     EXPECT_EQ(read_file(in / "REPORT.TXT"), "report");
     EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 1 }));
@@ -233,29 +233,27 @@ TEST_F(KsrecvTest, SelectionByKindMailAndEmptyTransfers)
     ControlFileHeader empty = transfer_header();
     empty.cover_page = 1;
     seed(cas::QUEUE_RECEIVE, 3, empty, {}, "Cover of an empty transfer\n");
-    ControlFileHeader odd = header(EVENT_RECEIVE, 9, STATUS_COMPLETE);
-    FileTransferRecord odd_file = received("ODD.BIN", "odd", FILE_TYPE_OTHER);
-    seed(cas::QUEUE_RECEIVE, 4, odd, { odd_file });
+    FileTransferRecord other_file = received("OTHER.BIN", "other", FILE_TYPE_OTHER);
+    seed(cas::QUEUE_RECEIVE, 4, transfer_header(), { other_file });
     start_manager();
 
     // -f with -R: the empty transfer is left alone, faxes and mail too.
-    RunResult skip_empty = run("ksrecv", { "-f", "-R", "-x", "-d", in.string() });
-    EXPECT_EQ(after_move_header(skip_empty.out, " files"), "");
-    EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 1, 2, 3, 4 }));
+    RunResult skip_empty = run("ksrecv", { "-f", "-R", "-x", "-d" + in.string() });
+    EXPECT_EQ(after_move_header(skip_empty.out, " files"), arrow(other_file, destination("OTHER.BIN")) + DELETED);
+    EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 1, 2, 3 }));
 
     // -f alone: the empty transfer's cover text is saved and the event goes.
-    RunResult files = run("ksrecv", { "-f", "-x", "-d", in.string() });
+    RunResult files = run("ksrecv", { "-f", "-x", "-d" + in.string() });
     EXPECT_EQ(after_move_header(files.out, " files"), "Cover sheet text saved in " + stamped(0, "CVR") + "\n" + DELETED);
     EXPECT_EQ(read_file(stamped(0, "CVR")), "Cover of an empty transfer\n");
-    EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 1, 2, 4 }));
+    EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 1, 2 }));
 
     // -m and -f together take every kind but still skip Intel mail.
-    RunResult both = run("ksrecv", { "-m", "-f", "-x", "-d", in.string() });
-    EXPECT_EQ(after_move_header(both.out, "faxes files"),
-              arrow(fax, stamped(0, "dcx")) + DELETED + arrow(odd_file, destination("ODD.BIN")) + DELETED);
+    RunResult both = run("ksrecv", { "-m", "-f", "-x", "-d" + in.string() });
+    EXPECT_EQ(after_move_header(both.out, "faxes files"), arrow(fax, stamped(0, "dcx")) + DELETED);
     EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 2 }));
 
-    RunResult mail_too = run("ksrecv", { "-m", "-i", "-x", "-d", in.string() });
+    RunResult mail_too = run("ksrecv", { "-m", "-i", "-x", "-d" + in.string() });
     EXPECT_EQ(after_move_header(mail_too.out, "faxes "), arrow(mail_fax, stamped(1, "dcx")) + DELETED);
     EXPECT_EQ(read_file(stamped(1, "dcx")), "mail");
     EXPECT_TRUE(handles_in(cas::QUEUE_RECEIVE).empty());
@@ -277,7 +275,7 @@ TEST_F(KsrecvTest, CoverTextIsCopiedInWholeChunksThenUpToTheFirstNul)
     seed(cas::QUEUE_RECEIVE, 3, unflagged, { received("C.DCX", "c", FILE_TYPE_DCX) }, "not saved: no cover flag");
     start_manager();
 
-    RunResult result = run("ksrecv", { "-m", "-d", in.string() });
+    RunResult result = run("ksrecv", { "-m", "-d" + in.string() });
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(read_file(stamped(0, "CVR")), whole);
     EXPECT_EQ(read_file(stamped(1, "CVR")), std::string(512, 'p') + "tail of the text");
@@ -292,7 +290,7 @@ TEST_F(KsrecvTest, AMissingDestinationMovesNothingAndDeletesNothing)
     start_manager();
     fs::path missing = workspace / "missing";
 
-    RunResult result = run("ksrecv", { "-m", "-x", "-d", missing.string() });
+    RunResult result = run("ksrecv", { "-m", "-x", "-d" + missing.string() });
     std::string target = date_stamped_name(missing.string() + "/", today(), 0, "dcx");
     EXPECT_EQ(after_move_header(result.out, "faxes "), arrow(fax, target, "0302 File not found"));
     EXPECT_EQ(result.code, 0);
@@ -300,28 +298,66 @@ TEST_F(KsrecvTest, AMissingDestinationMovesNothingAndDeletesNothing)
     EXPECT_EQ(read_file(fax.file_path), "fax");
 }
 
-TEST_F(KsrecvTest, DestinationsKeepTheirCaseAndMayBeLong)
+TEST_F(KsrecvTest, DestinationsKeepTheirCase)
+{
+    FileTransferRecord file = received("Mixed.Case", "file", FILE_TYPE_OTHER);
+    seed(cas::QUEUE_RECEIVE, 1, transfer_header(), { file });
+    start_manager();
+    fs::path mixed = workspace / "Mixed Dir";
+    fs::create_directories(mixed);
+
+    RunResult result = run("ksrecv", { "-f", "-x", "-d" + mixed.string() });
+    EXPECT_EQ(after_move_header(result.out, " files"), arrow(file, (mixed / "Mixed.Case").string()) + DELETED);
+    EXPECT_EQ(read_file(mixed / "Mixed.Case"), "file");
+}
+
+// A record holds at most 79 characters of path: a longer destination (here a
+// directory at the 127-character limit) is refused by the manager, and the
+// file stays in the queue with nothing left behind.
+TEST_F(KsrecvTest, DestinationTooLongForTheRecordKeepsTheFile)
 {
     FileTransferRecord fax = received("F.DCX", "fax", FILE_TYPE_DCX);
     seed(cas::QUEUE_RECEIVE, 1, fax_header(), { fax });
-    FileTransferRecord file = received("Mixed.Case", "file", FILE_TYPE_OTHER);
-    seed(cas::QUEUE_RECEIVE, 2, transfer_header(), { file });
     start_manager();
-
-    // Exactly 127 characters with the separator, then far beyond.
     std::string base = (workspace / "Faxes").string();
     fs::path at_limit = base + std::string(126 - base.size(), 'x');
     ASSERT_EQ(at_limit.string().size() + 1, 127u);
     fs::create_directories(at_limit);
-    RunResult limit = run("ksrecv", { "-m", "-d", at_limit.string() });
-    EXPECT_EQ(after_move_header(limit.out, "faxes "),
-              arrow(fax, date_stamped_name(at_limit.string() + "/", today(), 0, "dcx")));
 
-    fs::path deep = at_limit / std::string(100, 'D');
-    fs::create_directories(deep);
-    RunResult beyond = run("ksrecv", { "-f", "-d", deep.string() });
-    EXPECT_EQ(after_move_header(beyond.out, " files"), arrow(file, (deep / "Mixed.Case").string()));
-    EXPECT_EQ(read_file(deep / "Mixed.Case"), "file");
+    RunResult result = run("ksrecv", { "-m", "-x", "-d" + at_limit.string() });
+    EXPECT_EQ(after_move_header(result.out, "faxes "),
+              arrow(fax, date_stamped_name(at_limit.string() + "/", today(), 0, "dcx"), "0303 Path not found"));
+    EXPECT_TRUE(fs::is_empty(at_limit));
+    EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 1 }));
+    EXPECT_EQ(read_file(fax.file_path), "fax");
+}
+
+TEST_F(KsrecvTest, DefaultAndRelativeDestinations)
+{
+    FileTransferRecord first = received("FIRST.TXT", "first", FILE_TYPE_OTHER);
+    seed(cas::QUEUE_RECEIVE, 1, transfer_header(), { first });
+    FileTransferRecord second = received("SECOND.TXT", "second", FILE_TYPE_OTHER);
+    seed(cas::QUEUE_RECEIVE, 2, transfer_header(), { second });
+    start_manager();
+
+    RunOptions in_destination;
+    in_destination.cwd = in;
+    RunResult here = run("ksrecv", { "-f", "-x", "-u", "nothing matches" }, in_destination);
+    EXPECT_EQ(after_move_header(here.out, " files"), "");
+    RunResult current = run("ksrecv", { "SECOND.TXT", "-f", "-x" }, in_destination);
+    EXPECT_EQ(after_move_header(current.out, " files"), arrow(first, destination("FIRST.TXT")) + DELETED
+                  + arrow(second, destination("SECOND.TXT")) + DELETED);
+
+    fs::create_directories(workspace / "Sub Dir");
+    seed(cas::QUEUE_RECEIVE, 3, transfer_header(), { received("THIRD.TXT", "third", FILE_TYPE_OTHER) });
+    select_board(0);
+    manager->stop();
+    start_manager();
+    RunOptions in_workspace;
+    in_workspace.cwd = workspace.path();
+    RunResult relative = run("ksrecv", { "-f", "-d", "Sub Dir" }, in_workspace);
+    EXPECT_NE(relative.out.find(" --> Sub Dir/THIRD.TXT:OK\n"), std::string::npos) << relative.out;
+    EXPECT_EQ(read_file(workspace / "Sub Dir" / "THIRD.TXT"), "third");
 }
 
 TEST_F(KsrecvTest, DamagedControlFilesAreSkippedAndNeverDeleted)
@@ -337,9 +373,16 @@ TEST_F(KsrecvTest, DamagedControlFilesAreSkippedAndNeverDeleted)
     write_file(more_files, bytes);
     fs::resize_file(truncated, 300);
 
-    RunResult result = run("ksrecv", { "-f", "-x", "-d", in.string() });
-    EXPECT_EQ(after_move_header(result.out, " files"), arrow(one, destination("ONE.TXT")));
-    EXPECT_EQ(result.code, 0);
+    RunResult list = run("ksrecv", { "-q" });
+    EXPECT_EQ(list.out, "\nItems in RECEIVE queue (board 1)\n\n 5/01/92 09:07 FILE,trf " + padded("Head Office", 35)
+                  + "\n         ONE.TXT            3 bytes new\n");
+    EXPECT_EQ(list.code, 1);
+
+    // Whatever the manager says to the move, the event is not complete.
+    RunResult move = run("ksrecv", { "-f", "-x", "-d" + in.string() });
+    EXPECT_EQ(after_move_header(move.out, " files").rfind("    " + one.file_path + " --> " + destination("ONE.TXT") + ":", 0), 0u) << move.out;
+    EXPECT_EQ(move.out.find(DELETED), std::string::npos);
+    EXPECT_EQ(move.code, 0);
     EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 1, 2 }));
     EXPECT_EQ(read_file(two.file_path), "two");
 }

@@ -358,3 +358,36 @@ TEST(ReceiveListing, ANameTakenBetweenCheckAndMoveGivesWayToTheNext)
     attempt = move_to_free_name(candidates, exists, move);
     EXPECT_TRUE(attempt.destination.empty());
 }
+
+TEST(ReceiveListing, MoveSelectionByKind)
+{
+    struct Case {
+        MoveSelection selection;
+        std::uint8_t transfer_type;
+        std::uint16_t file_count;
+        bool selected;
+    } cases[] = {
+        { { false, false, false }, 1, 1, false },  // list mode takes nothing
+        { { true, false, false }, 0, 1, true },
+        { { true, false, false }, 1, 1, true },
+        { { true, false, false }, 2, 1, false },
+        { { true, false, false }, 9, 1, false },
+        { { false, true, false }, 2, 1, true },
+        { { false, true, false }, 2, 0, true },
+        { { false, true, true }, 2, 0, false },
+        { { false, true, true }, 2, 1, true },
+        { { false, true, false }, 1, 1, false },
+        { { false, true, false }, 9, 1, false },
+        { { true, true, false }, 9, 1, true },
+        { { true, true, true }, 2, 0, true },  // -R counts only with -f alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.selection.faxes) + std::to_string(c.selection.files)
+                     + std::to_string(c.selection.skip_empty_transfers) + " type " + std::to_string(c.transfer_type)
+                     + " files " + std::to_string(c.file_count));
+        ControlFileHeader header;
+        header.transfer_type = c.transfer_type;
+        header.file_count = c.file_count;
+        EXPECT_EQ(event_selected(c.selection, header), c.selected);
+    }
+}
