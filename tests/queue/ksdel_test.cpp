@@ -2,6 +2,8 @@
 // queue choice, the filters, the confirmation prompt and -x.
 #include "queue_fixture.h"
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* BANNER = "\nKSDel.exe - Kestro v5.2\n\n";
@@ -208,6 +210,43 @@ TEST_F(KsdelTest, PromptNamesTheQueueAndStaysOffTheOutputFile)
         RunResult refused = run("ksdel", { "*", option, "-q" }, "n");
         EXPECT_EQ(refused.err, std::string("\a\nDelete ALL events from ") + name + " (Y/N)? ");
     }
+}
+
+// On a real terminal the prompt and its answers use the terminal, even when
+// -o sends everything else to a file; other keys do not answer it.
+TEST_F(KsdelTest, TerminalPromptWithOutputFile)
+{
+    if (run("/usr/bin/env", { "tmux", "-V" }).code != 0)
+        GTEST_SKIP() << "tmux is not installed";
+    seed_three_queues();
+    start_manager();
+    fs::path output = workspace / "out.txt";
+    fs::path finished = workspace / "finished";
+    std::string socket = (workspace / "tmux.sock").string();
+    std::string command = "CASMGR_RUNDIR='" + run_directory.path().string() + "' '" + bin("ksdel").string()
+        + "' '*' -a -o'" + output.string() + "'; echo $? > '" + finished.string() + "'; sleep 60";
+    ASSERT_EQ(run("/usr/bin/env", { "tmux", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", command })
+                  .code,
+              0);
+    auto screen = [&] { return run("/usr/bin/env", { "tmux", "-S", socket, "capture-pane", "-p" }).out; };
+    auto wait_for = [&](auto ready) {
+        for (int i = 0; i < 500 && !ready(); ++i)
+            usleep(20000);
+        return ready();
+    };
+    EXPECT_TRUE(wait_for([&] { return screen().find("Delete ALL events from ALL queues (Y/N)?") != std::string::npos; }))
+        << screen();
+    for (const char* key : { "x", "Enter", "Y" })
+        run("/usr/bin/env", { "tmux", "-S", socket, "send-keys", key });
+    EXPECT_TRUE(wait_for([&] { return fs::exists(finished) && !read_file(finished).empty(); }));
+    std::string shown = screen();
+    run("/usr/bin/env", { "tmux", "-S", socket, "kill-server" });
+
+    EXPECT_EQ(read_file(finished), "6\n");
+    EXPECT_EQ(read_file(output).rfind("YES\n" + removed(1, "Pending"), 0), 0u) << read_file(output);
+    EXPECT_NE(shown.find("KSDel.exe - Kestro v5.2"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("YES"), std::string::npos) << "the answer goes to the output file: " << shown;
+    EXPECT_TRUE(all_handles().empty());
 }
 
 TEST_F(KsdelTest, DeletingFilesRemovesOnlyRegularFilesAfterTheEvent)
