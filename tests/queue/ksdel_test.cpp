@@ -298,6 +298,19 @@ TEST_F(KsdelTest, DeletingFilesOfADamagedControlFile)
     EXPECT_EQ(handles_in(cas::QUEUE_LOG), (std::vector<int> { 10 }));
 }
 
+TEST_F(KsdelTest, VanishedEventIsNotDeleted)
+{
+    seed_three_queues();
+    start_manager();
+    fs::remove(queue_directory(cas_dir, cas::QUEUE_RECEIVE) / queued_task_file_name(3));
+    RunResult named = run("ksdel", { "3", "-q" });
+    EXPECT_EQ(named.out, "Event # 3 NOT deleted\n");
+    EXPECT_EQ(named.code, 0);
+    RunResult all = run("ksdel", { "*", "-r", "-n", "-q" });
+    EXPECT_EQ(all.out, removed(4, "Receive") + "\nEvents deleted: 1\n");
+    EXPECT_EQ(all.code, 1);
+}
+
 TEST_F(KsdelTest, UnknownStatusLetterIsAnOptionError)
 {
     start_manager();

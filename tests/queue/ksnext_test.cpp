@@ -213,6 +213,17 @@ TEST_F(KsnextTest, DamagedControlFiles)
     EXPECT_EQ(truncated.code, 250);
 }
 
+// An event that another program removed between the walk and the open.
+TEST_F(KsnextTest, VanishedEventIsAnError)
+{
+    seed_pending_queue();
+    start_manager();
+    fs::remove(queue_directory(cas_dir, cas::QUEUE_PENDING) / queued_task_file_name(1));
+    RunResult result = run("ksnext", { "-q" });
+    EXPECT_EQ(result.out, "\nNext FAX Event (board 1):\n\n" + HEADING + "\n\aError: Error reading fax queue data\n");
+    EXPECT_EQ(result.code, 250);
+}
+
 TEST_F(KsnextTest, OptionErrors)
 {
     start_manager();

@@ -387,6 +387,20 @@ TEST_F(KsrecvTest, DamagedControlFilesAreSkippedAndNeverDeleted)
     EXPECT_EQ(read_file(two.file_path), "two");
 }
 
+TEST_F(KsrecvTest, VanishedEventIsSkipped)
+{
+    FileTransferRecord first = received("ONE.DCX", "one", FILE_TYPE_DCX);
+    fs::path vanishing = seed(cas::QUEUE_RECEIVE, 1, fax_header(), { first });
+    FileTransferRecord second = received("TWO.DCX", "two", FILE_TYPE_DCX);
+    seed(cas::QUEUE_RECEIVE, 2, fax_header(), { second });
+    start_manager();
+    fs::remove(vanishing);
+
+    RunResult result = run("ksrecv", { "-m", "-x", "-d" + in.string() });
+    EXPECT_EQ(after_move_header(result.out, "faxes "), arrow(second, stamped(0, "dcx")) + DELETED);
+    EXPECT_EQ(read_file(first.file_path), "one");
+}
+
 TEST_F(KsrecvTest, OptionErrors)
 {
     start_manager();
