@@ -136,28 +136,33 @@ bool name_exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The names a received file may take, in the order they are tried.
-std::vector<std::string> destination_candidates(const FileTransferRecord& record)
+// The names a received file may take, in the order they are tried: for a
+// DCX fax today's date-stamped names, else the file's own name and then its
+// letter variants (only its own name with -w).
+CandidateName destination_candidates(const FileTransferRecord& record)
 {
-    std::vector<std::string> candidates;
     if (record.file_type == FILE_TYPE_DCX) {
         std::tm today = local_now();
-        for (int counter = 0; counter < DATE_STAMP_COUNTERS; ++counter)
-            candidates.push_back(date_stamped_name(settings.destination, today, counter, "dcx"));
-        return candidates;
+        return [today](int counter) -> std::optional<std::string> {
+            if (counter >= DATE_STAMP_COUNTERS)
+                return std::nullopt;
+            return date_stamped_name(settings.destination, today, counter, "dcx");
+        };
     }
     // Only the name of the received file counts: a directory part in the
     // record never leads the file out of the destination directory.
     std::string name = file_name_part(record.file_path);
     if (name.empty() || name == "." || name == "..")
-        return candidates;
-    candidates.push_back(settings.destination + name);
-    if (settings.overwrite)
-        return candidates;
-    for (int variant = 0; variant < NAME_VARIANTS; ++variant)
-        if (auto varied = name_variant(name, variant))
-            candidates.push_back(settings.destination + *varied);
-    return candidates;
+        return [](int) { return std::nullopt; };
+    return [name](int i) -> std::optional<std::string> {
+        if (i == 0)
+            return settings.destination + name;
+        if (settings.overwrite)
+            return std::nullopt;
+        // Variants run from "A" to "Z"; a name that cannot be varied has none.
+        std::optional<std::string> varied = name_variant(name, i - 1);
+        return varied ? std::optional(settings.destination + *varied) : std::nullopt;
+    };
 }
 
 void remove_regular_file(const std::string& path)
@@ -176,13 +181,14 @@ bool move_received_file(int handle, int file_number, const FileTransferRecord& r
         return cas_move_received_file(static_cast<std::uint16_t>(handle), static_cast<std::uint16_t>(file_number),
                                       destination);
     };
-    std::vector<std::string> candidates = destination_candidates(record);
+    CandidateName candidate = destination_candidates(record);
     MoveAttempt attempt;
-    if (settings.overwrite && record.file_type != FILE_TYPE_DCX && !candidates.empty()) {
-        remove_regular_file(candidates.front());
-        attempt = { candidates.front(), move(candidates.front()) };
+    std::optional<std::string> own_name = candidate(0);
+    if (settings.overwrite && record.file_type != FILE_TYPE_DCX && own_name) {
+        remove_regular_file(*own_name);
+        attempt = { *own_name, move(*own_name) };
     } else {
-        attempt = move_to_free_name(candidates, name_exists, move);
+        attempt = move_to_free_name(candidate, name_exists, move);
     }
     if (attempt.destination.empty()) {
         std::fputs("\aWarning: failed to create temporary file, not moved\n\n", stdout);

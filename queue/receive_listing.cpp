@@ -88,16 +88,17 @@ std::optional<std::string> name_variant(std::string_view name, int variant)
     return varied;
 }
 
-MoveAttempt move_to_free_name(const std::vector<std::string>& candidates,
-                              const std::function<bool(const std::string&)>& exists,
+MoveAttempt move_to_free_name(const CandidateName& candidate, const std::function<bool(const std::string&)>& exists,
                               const std::function<int(const std::string&)>& move)
 {
-    for (const std::string& candidate : candidates) {
-        if (exists(candidate))
+    for (int i = 0;; ++i) {
+        std::optional<std::string> name = candidate(i);
+        if (!name)
+            return {};
+        if (exists(*name))
             continue;
-        int result = move(candidate);
+        int result = move(*name);
         if (result != CAS_FILE_EXISTS)
-            return { candidate, result };
+            return { *name, result };
     }
-    return {};
 }

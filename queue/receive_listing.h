@@ -55,9 +55,11 @@ struct MoveAttempt {
     int result = CAS_FILE_EXISTS;
 };
 
+// Candidate destination number i (from 0), or nothing after the last one.
+using CandidateName = std::function<std::optional<std::string>(int)>;
+
 // Tries the candidate names in order, skipping those that exist. Since the
 // move creates its destination exclusively, a name taken after the check
 // gives "File already exists", and the next candidate is tried.
-MoveAttempt move_to_free_name(const std::vector<std::string>& candidates,
-                              const std::function<bool(const std::string&)>& exists,
+MoveAttempt move_to_free_name(const CandidateName& candidate, const std::function<bool(const std::string&)>& exists,
                               const std::function<int(const std::string&)>& move);

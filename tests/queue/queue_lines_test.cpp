@@ -338,14 +338,19 @@ TEST(ReceiveListing, ANameTakenBetweenCheckAndMoveGivesWayToTheNext)
         tried.push_back(name);
         return taken_after_check.count(name) ? CAS_FILE_EXISTS : 0;
     };
-    MoveAttempt attempt = move_to_free_name(candidates, exists, move);
+    auto candidate = [&](int i) -> std::optional<std::string> {
+        if (i >= static_cast<int>(candidates.size()))
+            return std::nullopt;
+        return candidates[static_cast<std::size_t>(i)];
+    };
+    MoveAttempt attempt = move_to_free_name(candidate, exists, move);
     EXPECT_EQ(attempt.destination, "/in/REPORB.TXT");
     EXPECT_EQ(attempt.result, 0);
     EXPECT_EQ(tried, (std::vector<std::string> { "/in/REPORA.TXT", "/in/REPORB.TXT" }));
 
     // Another failure is the answer; nothing further is tried.
     tried.clear();
-    attempt = move_to_free_name(candidates, exists, [&](const std::string& name) {
+    attempt = move_to_free_name(candidate, exists, [&](const std::string& name) {
         tried.push_back(name);
         return -0x0303;
     });
@@ -355,7 +360,7 @@ TEST(ReceiveListing, ANameTakenBetweenCheckAndMoveGivesWayToTheNext)
 
     // Every name taken, before or during the walk: no destination.
     taken_after_check = { "/in/REPORA.TXT", "/in/REPORB.TXT", "/in/REPORC.TXT" };
-    attempt = move_to_free_name(candidates, exists, move);
+    attempt = move_to_free_name(candidate, exists, move);
     EXPECT_TRUE(attempt.destination.empty());
 }
 
