@@ -2,7 +2,8 @@
 // moves under free names, cover texts, and deletion only after a full move.
 #include "queue_fixture.h"
 
-#include <regex>
+#include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -35,19 +36,24 @@ protected:
         return "    " + record.file_path + " --> " + to + ":" + outcome + "\n";
     }
 
-    // Splits move-mode output into its header (checked here) and the rest.
+    // Checks the move-mode header (today's date, a time, the rule) and
+    // returns what follows it.
     static std::string after_move_header(const std::string& out, const std::string& what)
     {
-        std::regex header("\nMove " + what + " (\\d\\d)/(\\d\\d)/(\\d{4}) \\d\\d:\\d\\d\n-{33}\n");
-        std::smatch match;
-        if (!std::regex_search(out, match, header) || match.position(0) != 0) {
-            ADD_FAILURE() << "no move header in: " << out;
+        std::tm now = today();
+        char date[48];
+        std::snprintf(date, sizeof date, "%02d/%02d/%04d ", now.tm_mon + 1, now.tm_mday, now.tm_year + 1900);
+        std::string start = "\nMove " + what + " " + date;
+        std::string rule = "\n" + std::string(33, '-') + "\n";
+        std::size_t time_at = start.size();
+        bool well_formed = out.rfind(start, 0) == 0 && out.size() >= time_at + 5 + rule.size()
+            && std::isdigit(static_cast<unsigned char>(out[time_at])) && out[time_at + 2] == ':'
+            && out.compare(time_at + 5, rule.size(), rule) == 0;
+        if (!well_formed) {
+            ADD_FAILURE() << "no move header \"" << start << "hh:mm\" in: " << out;
             return out;
         }
-        std::tm now = today();
-        EXPECT_EQ(std::stoi(match[1]), now.tm_mon + 1);
-        EXPECT_EQ(std::stoi(match[3]), now.tm_year + 1900);
-        return out.substr(static_cast<std::size_t>(match.length(0)));
+        return out.substr(time_at + 5 + rule.size());
     }
 
     ControlFileHeader fax_header(const std::string& station = "+1 555 0100")
