@@ -13,7 +13,7 @@ namespace {
 
 // The date order: the byte right after "DATE", kept in the program's data
 // so that it can be patched in the binary. 'A' prints month/day/year.
-volatile const char DATE_ORDER[5] = { 'D', 'A', 'T', 'E', DATE_ORDER_MONTH_FIRST };
+volatile const char CALENDAR_ORDER[5] = { 'D', 'A', 'T', 'E', DATE_ORDER_MONTH_FIRST };
 
 constexpr const char* HELP_TEXT =
     "Displays a list of tranmissions waiting to be sent\n"
@@ -120,7 +120,7 @@ bool show_event(int handle)
         fatal_error("Error reading fax queue data");
     if (!tag_matches(settings.match_text, header->tag))
         return false;
-    std::fputs(pending_row(handle, *header, DATE_ORDER[4]).c_str(), stdout);
+    std::fputs(pending_row(handle, *header, CALENDAR_ORDER[4]).c_str(), stdout);
     if (settings.group_info && is_group_event(*header))
         list_group_destinations(handle);
     if (settings.verbose)
