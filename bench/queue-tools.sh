@@ -30,7 +30,7 @@ trap cleanup EXIT INT TERM
 now_ns() { date +%s%N; }
 elapsed_ms() { echo $(( ($(now_ns) - $1) / 1000000 )); }
 
-helper="$build/bin/kestro-queue-bench"
+helper="$build/tests/kestro-queue-bench"
 "$helper" seed "$work/CAS" $events
 "$build/bin/casmgr" -b 1 -d "$work/CAS" 2>"$work/casmgr.log" &
 manager_pid=$!

@@ -150,7 +150,7 @@ TEST_F(KsnextTest, OutputFileTakesTheListingAndTheBannerStaysOnStandardError)
     seed_pending_queue();
     start_manager();
     fs::path listing = workspace / "listing.txt";
-    RunResult result = run("ksnext", { "-o" + listing.string() });
+    RunResult result = run("ksnext", { "-o", listing.string() });
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, BANNER);
     EXPECT_EQ(read_file(listing), "\nNext FAX Event (board 1):\n\n" + HEADING + ROW_FAX + RULE);

@@ -149,7 +149,7 @@ TEST_F(KsrecvTest, TakenNamesGetLetterVariants)
     write_file(in / "REPORA.TXT", "old variant");
     write_file(in / "README", "old readme");
 
-    RunResult result = run("ksrecv", { "-f", "-d" + in.string() + "/" });
+    RunResult result = run("ksrecv", { "-f", "-d", in.string() + "/" });
     EXPECT_EQ(after_move_header(result.out, " files"),
               arrow(report, destination("REPORB.TXT")) + arrow(readme, destination("READMA")));
     EXPECT_EQ(read_file(in / "REPORT.TXT"), "old report");
