@@ -278,6 +278,17 @@ TEST_F(KsdelTest, DeletingFilesRemovesOnlyRegularFilesAfterTheEvent)
     EXPECT_FALSE(fs::exists(kept_document));
 }
 
+TEST_F(KsdelTest, DeletingFilesOfAReceivedEvent)
+{
+    FileTransferRecord fax = received("F.DCX", "fax", FILE_TYPE_DCX);
+    seed(cas::QUEUE_RECEIVE, 3, header(EVENT_RECEIVE, TRANSFER_FAX_STANDARD, STATUS_COMPLETE), { fax });
+    start_manager();
+    RunResult result = run("ksdel", { "3", "-x", "-q" });
+    EXPECT_EQ(result.out, fax.file_path + " deleted!\n" + removed(3, "Receive"));
+    EXPECT_EQ(result.code, 1);
+    EXPECT_FALSE(fs::exists(fax.file_path));
+}
+
 TEST_F(KsdelTest, DeletingFilesOfADamagedControlFile)
 {
     fs::path first = workspace / "first.pcx";
