@@ -7,6 +7,7 @@
 #include "delete_filters.h"
 #include "frame.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -158,7 +159,8 @@ std::optional<std::vector<std::string>> files_of_event(int fd, const ControlFile
         if (result == RecordRead::ended)
             break;
         struct stat info;
-        if (!record.file_path.empty() && ::lstat(record.file_path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        bool listed = std::find(paths.begin(), paths.end(), record.file_path) != paths.end();
+        if (!listed && ::lstat(record.file_path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             paths.push_back(record.file_path);
     }
     return paths;

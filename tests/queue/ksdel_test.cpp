@@ -259,7 +259,7 @@ TEST_F(KsdelTest, DeletingFilesRemovesOnlyRegularFilesAfterTheEvent)
     letter.file_path = document.string();
     folder.file_path = directory.string();
     missing.file_path = (workspace / "never-there.txt").string();
-    seed(cas::QUEUE_LOG, 7, header(EVENT_SEND, TRANSFER_FILE, STATUS_COMPLETE), { letter, folder, missing });
+    seed(cas::QUEUE_LOG, 7, header(EVENT_SEND, TRANSFER_FILE, STATUS_COMPLETE), { letter, folder, missing, letter });
     fs::path kept_document = workspace / "kept.txt";
     write_file(kept_document, "kept");
     FileTransferRecord kept;
