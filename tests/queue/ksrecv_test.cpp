@@ -292,13 +292,16 @@ TEST_F(KsrecvTest, CoverTextIsCopiedInWholeChunksThenUpToTheFirstNul)
 TEST_F(KsrecvTest, AMissingDestinationMovesNothingAndDeletesNothing)
 {
     FileTransferRecord fax = received("F.DCX", "fax", FILE_TYPE_DCX);
-    seed(cas::QUEUE_RECEIVE, 1, fax_header(), { fax });
+    ControlFileHeader with_cover = fax_header();
+    with_cover.cover_page = 1;
+    seed(cas::QUEUE_RECEIVE, 1, with_cover, { fax }, "Please call back.\n");
     start_manager();
     fs::path missing = workspace / "missing";
 
     RunResult result = run("ksrecv", { "-m", "-x", "-d" + missing.string() });
     std::string target = date_stamped_name(missing.string() + "/", today(), 0, "dcx");
-    EXPECT_EQ(after_move_header(result.out, "faxes "), arrow(fax, target, "0302 File not found"));
+    EXPECT_EQ(after_move_header(result.out, "faxes "),
+              "unable to create cover sheet file\n" + arrow(fax, target, "0302 File not found"));
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(handles_in(cas::QUEUE_RECEIVE), (std::vector<int> { 1 }));
     EXPECT_EQ(read_file(fax.file_path), "fax");
