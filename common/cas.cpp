@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -330,9 +331,13 @@ int cas_move_received_file(std::uint16_t handle, std::uint16_t file_number, cons
     request.has_descriptor = true;
     request.payload = cas::path_payload(destination);
     cas::Reply reply = call(request, fd);
-    ::close(fd);
     // The destination was made by this call; a refused move leaves nothing.
-    if (reply.ax < 0)
+    // Without an answer the manager may have moved the file and dropped its
+    // own copy before it died: a destination with data in it is kept.
+    struct stat written {};
+    bool empty = ::fstat(fd, &written) == 0 && written.st_size == 0;
+    ::close(fd);
+    if (reply.ax < 0 && (reply.ax != MULTIPLEX_FAILED || empty))
         ::unlink(destination.c_str());
     return reply.ax;
 }

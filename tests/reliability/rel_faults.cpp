@@ -171,6 +171,9 @@ pid_t start_manager(const World& world, const std::vector<std::string>& prefix)
         args.push_back(a);
     pid_t pid = ::fork();
     if (pid == 0) {
+        // A group of its own, so that a stop or kill reaches the manager
+        // under strace as well as strace itself.
+        ::setpgid(0, 0);
         int log = ::open(world.log().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         ::dup2(log, 2);
         int null = ::open("/dev/null", O_RDWR);
@@ -214,7 +217,7 @@ bool wait_ready(pid_t& pid)
 void kill_manager(pid_t& pid)
 {
     if (pid > 0) {
-        ::kill(pid, SIGKILL);
+        ::kill(-pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
     pid = -1;
@@ -224,7 +227,7 @@ bool stop_manager(pid_t& pid)
 {
     if (pid <= 0)
         return false;
-    ::kill(pid, SIGTERM);
+    ::kill(-pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
     pid = -1;
@@ -452,7 +455,7 @@ int crash_run(int operations, unsigned seed)
         pid_t killer = ::fork();
         if (killer == 0) {
             std::this_thread::sleep_for(lifetime);
-            ::kill(manager, SIGKILL);
+            ::kill(-manager, SIGKILL);
             ::_exit(0);
         }
         while (done < operations) {
