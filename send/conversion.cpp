@@ -12,14 +12,20 @@
 
 namespace {
 
-std::string replace_all(std::string word, const std::string& placeholder, const std::string& value)
+// One pass over the template word, so that a path that itself holds "$I" or
+// "$O" is never substituted again.
+std::string substitute_paths(const std::string& word, const std::string& input, const std::string& output)
 {
-    std::size_t at = 0;
-    while ((at = word.find(placeholder, at)) != std::string::npos) {
-        word.replace(at, placeholder.size(), value);
-        at += value.size();
+    std::string result;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == '$' && i + 1 < word.size() && (word[i + 1] == 'I' || word[i + 1] == 'O')) {
+            result += word[i + 1] == 'I' ? input : output;
+            ++i;
+        } else {
+            result += word[i];
+        }
     }
-    return word;
+    return result;
 }
 
 std::vector<std::string> split_words(const std::string& text)
@@ -79,7 +85,7 @@ std::vector<std::string> template_arguments(const std::string& command_template,
 {
     std::vector<std::string> arguments;
     for (const std::string& word : split_words(command_template))
-        arguments.push_back(replace_all(replace_all(word, "$I", input), "$O", output));
+        arguments.push_back(substitute_paths(word, input, output));
     return arguments;
 }
 
