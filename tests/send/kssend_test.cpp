@@ -118,6 +118,7 @@ const std::string BANNER = "\nKSSend.exe - Kestro v5.2\n\n";
 class ManagerSuite {
 public:
     explicit ManagerSuite(int board = 1, const std::string& logo = LOGO)
+        : m_board(board)
     {
         write_manager_config(m_root / "cas", SENDER, logo);
         m_manager = std::make_unique<CasManager>(board, m_root / "cas");
@@ -136,8 +137,16 @@ public:
     fs::path cas_directory() const { return m_root / "cas"; }
     fs::path queue_directory() const { return m_root / "cas" / "QUEUE"; }
     std::string log() const { return m_manager->log(); }
+    pid_t pid() const { return m_manager->pid(); }
+    fs::path socket_path() const
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "cas-%02X.sock", 0xCA + m_board);
+        return m_run.path() / name;
+    }
 
 private:
+    int m_board;
     RunDirectory m_run;
     TempDir m_root;
     std::unique_ptr<CasManager> m_manager;
@@ -597,9 +606,41 @@ TEST_F(SendTest, BadPhoneFileLinesAreNamedByNumber)
         after.insert(entry.path().filename().string());
     EXPECT_EQ(after, before);
 
+    // A line longer than 126 characters is read in pieces: the rest of the
+    // name is a line of its own, without a phone number.
+    document("long.txt", "555-1111|" + std::string(150, 'N') + "\n");
+    result = kssend(with_future({ "a.pcx", "@long.txt" }));
+    EXPECT_EQ(result.code, 250);
+    EXPECT_EQ(result.out, error_text("Bad entry in phone file (line 2)"));
+
     result = kssend(with_future({ "a.pcx", "@nothing.txt" }));
     EXPECT_EQ(result.code, 250);
     EXPECT_EQ(result.out, error_text("File not found 'nothing.txt'"));
+    EXPECT_TRUE(new_task_names().empty());
+}
+
+TEST_F(SendTest, BinaryGarbageInEveryInputFileIsHandledCleanly)
+{
+    std::string garbage;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 6000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        char c = static_cast<char>(seed >> 16);
+        garbage += (i % 97 == 0) ? '|' : (i % 89 == 0) ? '\n' : c;
+    }
+    document("garbage", garbage);
+    const std::vector<std::vector<std::string>> runs {
+        { "a.pcx", "@garbage" }, { "a.pcx", "*garbage" }, { ".garbage" }, { "@garbage", "5551212" },
+        { "a.pcx", "?x" },       { "a.pcx", "5551212", "-c", "garbage" },   { "garbage", "5551212", "-3" },
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        RunResult result = kssend(with_future(args), { { "KSBOOK", "garbage" } });
+        EXPECT_TRUE(result.code == 0 || result.code == 1 || result.code == 250) << result.code;
+        new_tasks();
+    }
+    RunResult result = kssend({ "@garbage" });
+    EXPECT_TRUE(result.code == 250 || result.code == 255) << result.code;
 }
 
 TEST_F(SendTest, ListFileSendsEachLine)
@@ -837,6 +878,44 @@ TEST_F(SecondBoardTest, OnlyBoardTwoAnswers)
     result = kssend(with_future({ "a.pcx", "5551212" }));
     EXPECT_EQ(result.code, 250);
     EXPECT_EQ(result.out, error_text("No fax board found (or invalid board number selected)"));
+}
+
+// A submission the manager never answers: the conversion step stops the
+// manager, so that the submit request finds no board.
+TEST(RefusedSubmissionTest, ReportsTheCasErrorAndEndsWithOne)
+{
+    const std::string failure = cas_error_text(0x0200);
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+    };
+    const Case cases[] = {
+        { {}, error_text(failure) },
+        { { "-v" }, "KSSend: Submit to Smith @ 5551212. " + failure + "\n" },
+        { { "-v", "1" }, "-512,5551212,Smith\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        ManagerSuite suite;
+        ASSERT_TRUE(suite.started());
+        TempDir docs;
+        write_file(docs / "a.txt", "page");
+        write_file(docs / "stop.sh", "#!/bin/sh\nkill -TERM " + std::to_string(suite.pid()) + "\nwhile [ -e '"
+                                         + suite.socket_path().string() + "' ]; do sleep 0.01; done\ncp \"$1\" \"$2\"\n");
+        fs::permissions(docs / "stop.sh", fs::perms::owner_all);
+        std::vector<std::string> args = with_future({ "a.txt", "5551212", "-a", "Smith",
+                                                       // A value that begins with "/" must be joined to its letter.
+                                                       "-z" + (docs / "stop.sh").string() + " $I $O" });
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunOptions options;
+        options.cwd = docs.path();
+        RunResult result = run("kssend", args, options);
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.out, c.out);
+        // Neither the temporary control file nor the converted document stays.
+        for (const auto& entry : fs::directory_iterator(suite.cas_directory()))
+            EXPECT_TRUE(entry.is_directory() || entry.path().filename() == "CASMGR.CFG") << entry.path();
+    }
 }
 
 // What happens before the board is asked, and without one.
