@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "cas.h"
 #include "cas_errors.h"
+#include "config.h"
 #include "control_file.h"
 #include "manager.h"
 #include "process.h"
@@ -36,20 +37,15 @@ std::vector<std::string> with_future(std::vector<std::string> args)
     return args;
 }
 
-// CASMGR.CFG with a default sender and logo (magic, sender at 4, logo at 57,
-// log limit at 574).
+// CASMGR.CFG with a default sender and logo, in the manager's own layout.
 void write_manager_config(const fs::path& cas_directory, const std::string& sender, const std::string& logo)
 {
-    std::string bytes(576, '\0');
-    bytes.replace(0, 4, "KCF1");
-    bytes.replace(4, sender.size(), sender);
-    bytes.replace(57, logo.size(), logo);
-    bytes[71] = 'B';
-    bytes[72] = 2;
-    bytes[73] = 2;
-    bytes[574] = 100;
+    ManagerConfig config;
+    config.default_sender = sender;
+    config.default_logo = logo;
+    ConfigBlock block = encode_config(config);
     fs::create_directories(cas_directory);
-    write_file(cas_directory / "CASMGR.CFG", bytes);
+    write_file(cas_directory / CONFIG_FILE_NAME, std::string(block.begin(), block.end()));
 }
 
 // The event handle of a queued task file: its name holds the "%04X" digits
@@ -765,6 +761,22 @@ TEST_F(SendTest, DcxConverterBesideTheProgram)
     std::string converted = get_text(bytes, CONTROL_HEADER_SIZE + 15, 80);
     EXPECT_EQ(fs::path(converted).parent_path(), suite->cas_directory());
     EXPECT_EQ(read_file(converted), "text page");
+    expect_same_task(task, task_bytes(expected_header(), "", { record_for(converted, FILE_TYPE_DCX) }));
+}
+
+TEST_F(SendTest, RealDcxConverterMakesAFaxDocument)
+{
+    document("letter.txt", "Dear Sir,\nthis is a letter.\n");
+    RunResult result = kssend(with_future({ "letter.txt", "5551212", "-y" }));
+    ASSERT_EQ(result.code, 0) << result.out;
+    std::string task = only_new_task();
+    ASSERT_GT(task.size(), CONTROL_HEADER_SIZE);
+    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size());
+    std::string converted = get_text(bytes, CONTROL_HEADER_SIZE + 15, 80);
+    EXPECT_EQ(fs::path(converted).parent_path(), suite->cas_directory());
+    std::string dcx = read_file(converted);
+    ASSERT_GE(dcx.size(), 4u);
+    EXPECT_EQ(get_u32(std::span(reinterpret_cast<const std::uint8_t*>(dcx.data()), 4), 0), 0x3ADE68B1u);
     expect_same_task(task, task_bytes(expected_header(), "", { record_for(converted, FILE_TYPE_DCX) }));
 }
 
