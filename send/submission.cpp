@@ -9,6 +9,9 @@
 #include "text_file.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -28,6 +31,31 @@ struct TemporaryFiles {
 };
 TemporaryFiles temporary;
 
+// The same two paths for the signal handler, which must not touch a
+// std::string; an empty text means nothing to remove.
+char signal_control_path[PATH_MAX];
+char signal_group_path[PATH_MAX];
+
+void remember_for_signals(char (&copy)[PATH_MAX], const std::string& path)
+{
+    copy[0] = '\0';
+    if (!path.empty() && path.size() < PATH_MAX) {
+        std::memcpy(copy + 1, path.data() + 1, path.size());  // the rest and its NUL
+        copy[0] = path[0];  // the text counts only once it is complete
+    }
+}
+
+// An interrupted run removes its temporary files, then ends by the signal.
+void remove_on_signal(int signal)
+{
+    if (signal_control_path[0] != '\0')
+        ::unlink(signal_control_path);
+    if (signal_group_path[0] != '\0')
+        ::unlink(signal_group_path);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 void close_descriptor(int& fd)
 {
     if (fd >= 0)
@@ -41,6 +69,7 @@ void remove_temporary_control_file()
     if (!temporary.control_path.empty())
         ::unlink(temporary.control_path.c_str());
     temporary.control_path.clear();
+    remember_for_signals(signal_control_path, temporary.control_path);
 }
 
 void remove_converted_documents()
@@ -78,6 +107,7 @@ void create_temporary_control_file(const SendContext& context)
         if (fd >= 0) {
             temporary.control_path = path;
             temporary.control_fd = fd;
+            remember_for_signals(signal_control_path, path);
             return;
         }
         if (errno != EEXIST || attempt == 5999)
@@ -272,12 +302,19 @@ int submit_task(SendContext& context)
 void register_cleanup()
 {
     at_exit_cleanup(clean_up_at_exit);
+    for (int signal : { SIGINT, SIGTERM, SIGHUP }) {
+        struct sigaction current {};
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            std::signal(signal, remove_on_signal);
+    }
 }
 
 void hold_group_file(const std::string& path, int fd)
 {
     temporary.group_path = path;
     temporary.group_fd = fd;
+    remember_for_signals(signal_group_path, path);
 }
 
 void release_group_file(bool keep)
@@ -286,6 +323,7 @@ void release_group_file(bool keep)
     if (!keep && !temporary.group_path.empty())
         ::unlink(temporary.group_path.c_str());
     temporary.group_path.clear();
+    remember_for_signals(signal_group_path, temporary.group_path);
 }
 
 void add_document_or_fail(SendContext& context, const std::string& argument)

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -762,6 +763,19 @@ TEST_F(SendTest, DcxConverterBesideTheProgram)
     EXPECT_EQ(fs::path(converted).parent_path(), suite->cas_directory());
     EXPECT_EQ(read_file(converted), "text page");
     expect_same_task(task, task_bytes(expected_header(), "", { record_for(converted, FILE_TYPE_DCX) }));
+}
+
+TEST_F(SendTest, InterruptedRunLeavesNoTemporaryFile)
+{
+    document("a.txt");
+    // The converter runs while the temporary control file exists, and
+    // interrupts kssend there.
+    write_file(docs / "interrupt.sh", "#!/bin/sh\nkill -TERM $PPID\nexit 0\n");
+    fs::permissions(docs / "interrupt.sh", fs::perms::owner_all);
+    RunResult result = kssend(with_future({ "a.txt", "5551212", "-z" + (docs / "interrupt.sh").string() + " $I $O" }));
+    EXPECT_EQ(result.code, 128 + SIGTERM);
+    EXPECT_TRUE(new_task_names().empty());
+    // TearDown finds no temporary control file.
 }
 
 TEST_F(SendTest, RealDcxConverterMakesAFaxDocument)
