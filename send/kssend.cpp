@@ -156,6 +156,14 @@ void set_logo(SendContext& context, const std::string& name)
     context.header.cover_page = 1;
 }
 
+DosDate local_today()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    return dos_date_from(local);
+}
+
 void apply_options(SendContext& context, const ArgList& args)
 {
     ControlFileHeader& header = context.header;
@@ -166,7 +174,7 @@ void apply_options(SendContext& context, const ArgList& args)
             show_help();
         case 'd': {
             auto date = parse_date_value(required_value(option, "Date (mm/dd/yyyy) required after -d option"),
-                                         unpack_dos_date(header.event_date));
+                                         local_today());
             if (!date)
                 fatal_error("Invalid date entered");
             header.event_date = *date;

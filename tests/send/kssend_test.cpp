@@ -279,6 +279,9 @@ TEST_F(SendTest, OptionsSetTheirFields)
     document("a.pcx");
     document("logo2.pcx");
     const fs::path a = docs / "a.pcx";
+    std::time_t now = std::time(nullptr);
+    std::tm today {};
+    ::localtime_r(&now, &today);
     struct Case {
         std::vector<std::string> options;
         std::function<void(ControlFileHeader&, FileTransferRecord&)> change;
@@ -310,6 +313,8 @@ TEST_F(SendTest, OptionsSetTheirFields)
         { { "-t", ":30" }, [](auto& h, auto&) { h.event_time = packed_time(0, 30); } },
         { { "-d", "2/29/2000" }, [](auto& h, auto&) { h.event_date = packed_date(2000, 2, 29); } },
         { { "-d", "1-2-1980" }, [](auto& h, auto&) { h.event_date = packed_date(1980, 1, 2); } },
+        // Parts left out come from today, not from an earlier -d.
+        { { "-d", "5" }, [&](auto& h, auto&) { h.event_date = packed_date(today.tm_year + 1900, 5, today.tm_mday); } },
         { { "-q", "-B1" }, [](auto&, auto&) {} },
     };
     for (const Case& c : cases) {
