@@ -636,7 +636,7 @@ TEST_F(SendTest, BinaryGarbageInEveryInputFileIsHandledCleanly)
         { "a.pcx", "?x" },       { "a.pcx", "5551212", "-c", "garbage" },   { "garbage", "5551212", "-3" },
     };
     for (const auto& args : runs) {
-        SCOPED_TRACE(args[0] + " " + args[1]);
+        SCOPED_TRACE(args.front() + " " + args.back());
         RunResult result = kssend(with_future(args), { { "KSBOOK", "garbage" } });
         EXPECT_TRUE(result.code == 0 || result.code == 1 || result.code == 250) << result.code;
         new_tasks();
