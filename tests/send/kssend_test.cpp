@@ -506,6 +506,22 @@ TEST_F(SendTest, CoverTextKillLogoAndCoverOnly)
     }
 }
 
+TEST_F(SendTest, CoverOnlyNeedsItsDocument)
+{
+    RunResult result = kssend(with_future({ "missing.txt", "5551212", "-3" }));
+    EXPECT_EQ(result.code, 250);
+    EXPECT_EQ(result.out, error_text("Failed to open file '" + (docs / "missing.txt").string() + "'"));
+    // With no document at all there is nothing to read the cover text from.
+    result = kssend(with_future({ "5551212", "-3", "-c", "missing.txt" }));
+    EXPECT_EQ(result.code, 250);
+    EXPECT_EQ(result.out, error_text("File not found 'missing.txt'"));
+    document("cover.txt", "text\n");
+    result = kssend(with_future({ "5551212", "-3", "-c", "cover.txt" }));
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, error_text("No files to send!"));
+    EXPECT_TRUE(new_task_names().empty());
+}
+
 TEST_F(SendTest, CoverAndLogoFilesAreFoundThroughKestroAndPath)
 {
     TempDir kestro, path;
