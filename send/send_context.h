@@ -37,5 +37,4 @@ struct SendContext {
 // Text field widths of the header, without their NUL.
 constexpr std::size_t PHONE_NUMBER_LENGTH = 46;
 constexpr std::size_t NAME_LENGTH = 31;
-constexpr std::size_t STATION_ID_LENGTH = 20;
 constexpr std::size_t PATH_FIELD_LENGTH = 79;

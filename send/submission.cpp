@@ -1,5 +1,6 @@
 #include "submission.h"
 
+#include "bytes.h"
 #include "cas.h"
 #include "cas_errors.h"
 #include "conversion.h"
@@ -65,11 +66,11 @@ void close_descriptor(int& fd)
 
 void remove_temporary_control_file()
 {
+    remember_for_signals(signal_control_path, {});
     close_descriptor(temporary.control_fd);
     if (!temporary.control_path.empty())
         ::unlink(temporary.control_path.c_str());
     temporary.control_path.clear();
-    remember_for_signals(signal_control_path, temporary.control_path);
 }
 
 void remove_converted_documents()
@@ -189,13 +190,8 @@ void patch_station_id(const SendContext& context, int handle)
     HeaderBytes header {};
     bool patched = fd >= 0 && ::pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
     if (patched) {
-        ControlFileHeader decoded = decode_header(header);
-        decoded.station_id = first_chars(context.user_id, STATION_ID_LENGTH);
-        HeaderBytes encoded = encode_header(decoded);
-        // Only the station ID changes; every other byte is written back as read.
-        std::copy(encoded.begin() + HEADER_STATION_ID_OFFSET,
-                  encoded.begin() + HEADER_STATION_ID_OFFSET + HEADER_STATION_ID_WIDTH,
-                  header.begin() + HEADER_STATION_ID_OFFSET);
+        // Only the station ID changes; every other byte goes back as read.
+        put_text(header, HEADER_STATION_ID_OFFSET, HEADER_STATION_ID_WIDTH, context.user_id);
         patched = write_at(fd, header.data(), header.size(), 0) == 0;
     }
     if (fd >= 0)
@@ -319,11 +315,11 @@ void hold_group_file(const std::string& path, int fd)
 
 void release_group_file(bool keep)
 {
+    remember_for_signals(signal_group_path, {});
     close_descriptor(temporary.group_fd);
     if (!keep && !temporary.group_path.empty())
         ::unlink(temporary.group_path.c_str());
     temporary.group_path.clear();
-    remember_for_signals(signal_group_path, temporary.group_path);
 }
 
 void add_document_or_fail(SendContext& context, const std::string& argument)
