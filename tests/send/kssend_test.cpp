@@ -178,12 +178,11 @@ protected:
     {
         RunOptions options;
         options.cwd = docs.path();
+        // The search variables are the test's own, never the caller's.
+        for (const char* variable : { "KSBOOK", "KESTRO" })
+            if (!env.count(variable))
+                options.unset_env.push_back(variable);
         options.env = std::move(env);
-        options.unset_env = { "KSBOOK", "KESTRO" };
-        if (options.env.count("KSBOOK"))
-            options.unset_env.erase(std::find(options.unset_env.begin(), options.unset_env.end(), "KSBOOK"));
-        if (options.env.count("KESTRO"))
-            options.unset_env.erase(std::find(options.unset_env.begin(), options.unset_env.end(), "KESTRO"));
         return run("kssend", args, options);
     }
 
