@@ -5,21 +5,31 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+// Pages are drawn here as PBM (drawing with ImageMagick is far too slow for
+// fax-sized pages); ImageMagick turns them into the G4 TIFF that is sent.
 void make_fax_tiff(const std::filesystem::path& path, int pages, bool fine, int height)
 {
-    std::vector<std::string> args;
+    constexpr int width = 1728;
+    std::vector<std::string> args { "convert" };
     for (int page = 0; page < pages; ++page) {
+        std::string bits(static_cast<std::size_t>(width / 8) * height, '\0');
+        auto set = [&](int x, int y) { bits[static_cast<std::size_t>(y) * (width / 8) + x / 8] |= static_cast<char>(0x80 >> (x % 8)); };
         // Each page has its own shapes, so a swapped or repeated page shows.
-        int x = 80 + page * 90;
-        args.insert(args.end(), { "(", "-size", "1728x" + std::to_string(height), "xc:white", "-fill", "black",
-                                  "-draw", "rectangle " + std::to_string(x) + ",40 " + std::to_string(x + 300) + ",200",
-                                  "-draw", "circle 1200," + std::to_string(200 + page * 20) + " 1200,"
-                                               + std::to_string(300 + page * 20),
-                                  "-draw", "line 0," + std::to_string(height - 1 - page) + " 1727,0", ")" });
+        for (int y = 40; y < std::min(height, 200); ++y)
+            for (int x = 80 + page * 90; x < 380 + page * 90; ++x)
+                set(x, y);
+        for (int y = 0; y < height; ++y)
+            set(static_cast<int>(static_cast<long>(y) * (width - 1 - page) / height), y);
+        for (int y = height / 2; y < std::min(height, height / 2 + 64); ++y)
+            for (int x = 1000; x < 1600; ++x)
+                if (((x / (4 + page)) + (y / 8)) % 2)
+                    set(x, y);
+        std::filesystem::path pbm = path.string() + "." + std::to_string(page) + ".pbm";
+        write_file(pbm, "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n" + bits);
+        args.push_back(pbm.string());
     }
-    args.insert(args.end(), { "-density", fine ? "204x196" : "204x98", "-units", "PixelsPerInch", "-monochrome",
-                              "-compress", "Group4", path.string() });
-    args.insert(args.begin(), "convert");
+    args.insert(args.end(), { "-density", fine ? "204x196" : "204x98", "-units", "PixelsPerInch", "-compress",
+                              "Group4", path.string() });
     RunResult result = run("/usr/bin/env", args);
     ASSERT_EQ(result.code, 0) << result.err;
 }
