@@ -105,6 +105,12 @@ bool FaxLine::answer_ringing_call()
     return true;
 }
 
+void FaxLine::set_polled_document(const std::string& tiff_path)
+{
+    std::lock_guard lock(m_mutex);
+    m_polled_document = tiff_path;
+}
+
 LineStatus FaxLine::status() const
 {
     std::lock_guard lock(m_mutex);
@@ -333,6 +339,10 @@ void FaxLine::take_incoming(int fd)
     options.local_ident = m_settings.local_ident;
     options.ecm = m_settings.ecm;
     options.max_bit_rate = m_settings.max_bit_rate;
+    {
+        std::lock_guard lock(m_mutex);
+        options.send_file = m_polled_document;
+    }
     options.receive_file = m_settings.spool_directory + "/rx-" + std::to_string(::getpid()) + "-"
         + std::to_string(++m_received_count) + ".tif";
     run_session(link, options, outcome);
@@ -415,6 +425,7 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
 
     const FaxProgress& progress = fax.progress();
     outcome.pages = progress.pages;
+    outcome.sent_pages = fax.sent_pages();
     outcome.bit_rate = progress.bit_rate;
     outcome.ecm = progress.ecm;
     outcome.errors = progress.errors;

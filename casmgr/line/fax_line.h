@@ -54,6 +54,7 @@ struct CallOutcome {
     std::uint16_t cas_error = 0;  // 0: the call ended well
     std::string reason;           // a short text for the manager's log
     int pages = 0;                // pages sent or received
+    bool sent_pages = false;      // the pages went out from this end
     int bit_rate = 0;
     bool ecm = false;
     int errors = 0;
@@ -95,6 +96,9 @@ public:
     void abort_call();
     // Answers the call that rings now; false when none rings.
     bool answer_ringing_call();
+    // A document that callers who poll this board receive (a polled send
+    // event); empty: nothing to pick up.
+    void set_polled_document(const std::string& tiff_path);
     void set_ring_count(int rings) { m_ring_count = rings; }
     int ring_count() const { return m_ring_count; }
 
@@ -126,6 +130,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::optional<OutgoingCall> m_job;
+    std::string m_polled_document;
     LineStatus m_status;
     std::deque<CallOutcome> m_outcomes;
 };

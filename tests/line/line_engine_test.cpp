@@ -5,6 +5,8 @@
 #include "fax_line.h"
 #include "fax_test_pages.h"
 #include "line_errors.h"
+#include "board_status.h"
+#include "cas.h"
 #include "manager.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +331,87 @@ TEST_F(TwoLines, AnAbortMidCallCancelsTheSenderAndCutsTheReceiver)
     EXPECT_LT(received.pages, 10);
     EXPECT_EQ(read_tiff_pages(received.received_file).size(), static_cast<std::size_t>(received.pages))
         << "the pages that arrived are kept";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TwoLines, APollingCallerReceivesTheDocumentHeldForPickup)
+{
+    make_fax_tiff(m_pages / "held.tif", 2, false);
+    FaxLine holder(settings("5551001", "HOLDER"));
+    FaxLine poller(settings("5551002", "POLLER"));
+    std::string error;
+    ASSERT_TRUE(holder.start(error) && poller.start(error)) << error;
+    holder.set_polled_document(m_pages / "held.tif");
+
+    OutgoingCall call;
+    call.number = "5551001";
+    call.receive_file = m_pages / "polled.tif";
+    ASSERT_TRUE(poller.place_call(call));
+    CallOutcome polled = wait_outcome(poller);
+    CallOutcome held = wait_outcome(holder);
+    EXPECT_EQ(polled.cas_error, 0) << polled.reason;
+    EXPECT_EQ(polled.pages, 2);
+    EXPECT_FALSE(polled.sent_pages);
+    EXPECT_EQ(polled.received_file, m_pages / "polled.tif");
+    EXPECT_EQ(held.cas_error, 0) << held.reason;
+    EXPECT_TRUE(held.sent_pages);
+    EXPECT_EQ(held.pages, 2);
+    EXPECT_TRUE(held.received_file.empty());
+    std::vector<PagePixels> pages = read_tiff_pages(m_pages / "polled.tif");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[1].rows == read_tiff_pages(m_pages / "held.tif")[1].rows);
+}
+
+struct SpeedRow {
+    int bit_rate;
+    int code;
+};
+
+TEST(BoardStatus, SpeedCodesTopOutAt9600)
+{
+    for (SpeedRow row : { SpeedRow { 0, 0 }, { 2400, 4 }, { 4800, 5 }, { 7200, 6 }, { 9600, 7 }, { 12000, 7 },
+                          { 14400, 7 } }) {
+        std::array<std::uint8_t, 128> status {};
+        status[20] = 'B';
+        put_line_state(status, LineAction::transmit, row.bit_rate);
+        BoardState board;
+        decode_hardware_bytes(status, board);
+        SCOPED_TRACE(row.bit_rate);
+        EXPECT_EQ(board.current_action, 3);
+        EXPECT_EQ(board.line_speed, row.bit_rate == 0 ? 300 : std::min(row.bit_rate, 9600));
+        status[20] = 'A';
+        decode_hardware_bytes(status, board);
+        EXPECT_EQ(board.current_action, 3);
+        EXPECT_EQ(speed_code_of(row.bit_rate), row.code);
+    }
+}
+
+TEST(BoardStatus, AnEventIsDueOnceItsLocalDateAndTimeHaveCome)
+{
+    ControlFileHeader header;
+    header.event_date = pack_dos_date({ 2026, 12, 12 });
+    header.event_time = pack_dos_time({ 14, 5, 0 });
+    std::tm now {};
+    now.tm_year = 126;
+    now.tm_mon = 11;
+    now.tm_mday = 12;
+    now.tm_hour = 14;
+    now.tm_min = 4;
+    now.tm_sec = 59;
+    EXPECT_FALSE(event_due(header, now));
+    now.tm_min = 5;
+    now.tm_sec = 0;
+    EXPECT_TRUE(event_due(header, now));
+    now.tm_mday = 11;
+    now.tm_hour = 23;
+    EXPECT_FALSE(event_due(header, now));
+    now.tm_year = 127;
+    now.tm_mon = 0;
+    now.tm_mday = 1;
+    EXPECT_TRUE(event_due(header, now));
 }
 
 } // namespace
