@@ -3,6 +3,8 @@
 #include "line_errors.h"
 
 #include <array>
+#include <cstdio>
+#include <fstream>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -219,6 +221,9 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
         return outcome;
     };
 
+    for (const TransferFile& file : call.files)
+        if (::access(file.path.c_str(), R_OK) != 0)
+            return fail(line_error::FILE_NOT_FOUND, "cannot read " + file.path);
     std::string digits = normalise_number(call.number);
     if (digits.empty())
         return fail(line_error::BAD_PHONE_NUMBER, "no digits to dial in \"" + call.number + "\"");
@@ -263,14 +268,19 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
         return fail(line_error::CANT_GET_THROUGH, "no answer from " + digits);
     }
 
-    if (!call.cover_text.empty()) {
-        std::string info(1, static_cast<char>(InfoKind::cover_text));
-        link.send_text(FrameType::info, info + call.cover_text);
+    auto send_info = [&](InfoKind kind, const std::string& text) {
+        link.send_text(FrameType::info, std::string(1, static_cast<char>(kind)) + text);
+    };
+    if (!call.cover_text.empty())
+        send_info(InfoKind::cover_text, call.cover_text);
+    if (!call.sender_name.empty())
+        send_info(InfoKind::sender_name, call.sender_name);
+    if (!call.files.empty()) {
+        send_info(InfoKind::call_kind, "files");
+        send_files(link, call.files, outcome);
+        return outcome;
     }
-    if (!call.sender_name.empty()) {
-        std::string info(1, static_cast<char>(InfoKind::sender_name));
-        link.send_text(FrameType::info, info + call.sender_name);
-    }
+    send_info(InfoKind::call_kind, "fax");
     FaxOptions options;
     options.calling = true;
     options.local_ident = call.local_ident.empty() ? m_settings.local_ident : call.local_ident;
@@ -334,6 +344,26 @@ void FaxLine::take_incoming(int fd)
     if (!link.send(FrameType::answer))
         return idle_again();
 
+    // What the caller tells before the call proper; the kind comes last.
+    std::string kind;
+    while (kind.empty()) {
+        if (wait_frame(link, frame, SETUP_TIMEOUT_MS) != ReadStatus::frame || frame.type == FrameType::hang_up)
+            return idle_again();
+        if (frame.type != FrameType::info || frame.payload.empty())
+            continue;
+        std::string text = payload_text(std::span(frame.payload).subspan(1));
+        switch (static_cast<InfoKind>(frame.payload[0])) {
+        case InfoKind::cover_text: outcome.cover_text = text; break;
+        case InfoKind::sender_name: outcome.sender_name = text; break;
+        case InfoKind::call_kind: kind = text; break;
+        }
+    }
+    if (kind == "files") {
+        receive_files(link, outcome);
+        publish(std::move(outcome));
+        return;
+    }
+
     FaxOptions options;
     options.calling = false;
     options.local_ident = m_settings.local_ident;
@@ -343,12 +373,127 @@ void FaxLine::take_incoming(int fd)
         std::lock_guard lock(m_mutex);
         options.send_file = m_polled_document;
     }
-    options.receive_file = m_settings.spool_directory + "/rx-" + std::to_string(::getpid()) + "-"
-        + std::to_string(++m_received_count) + ".tif";
+    options.receive_file = spool_path("rx", "tif");
     run_session(link, options, outcome);
     if (::access(options.receive_file.c_str(), F_OK) == 0)
         outcome.received_file = options.receive_file;
     publish(std::move(outcome));
+}
+
+std::string safe_received_name(const std::string& name)
+{
+    std::string base = name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
+    std::string safe;
+    for (char c : base)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            safe += c;
+    if (safe.empty() || safe == "." || safe == "..")
+        return {};
+    return safe.substr(0, 64);
+}
+
+std::string FaxLine::spool_path(const char* kind, const char* extension)
+{
+    return m_settings.spool_directory + "/" + kind + "-" + std::to_string(::getpid()) + "-"
+        + std::to_string(++m_received_count) + "." + extension;
+}
+
+void FaxLine::send_files(LineLink& link, const std::vector<TransferFile>& files, CallOutcome& outcome)
+{
+    set_action(LineAction::transmit);
+    auto part = [](FilePart p, const std::string& bytes) { return std::string(1, static_cast<char>(p)) + bytes; };
+    for (const TransferFile& file : files) {
+        std::ifstream in(file.path, std::ios::binary);
+        bool sent = in && link.send_text(FrameType::file, part(FilePart::begin, file.name));
+        std::string chunk(32768, '\0');
+        while (sent && in) {
+            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            std::streamsize got = in.gcount();
+            if (got > 0)
+                sent = link.send_text(FrameType::file, part(FilePart::data, chunk.substr(0, static_cast<std::size_t>(got))));
+            if (m_abort || m_stopping)
+                sent = false;
+        }
+        if (!sent || in.bad() || !link.send_text(FrameType::file, part(FilePart::end, ""))) {
+            link.send(FrameType::hang_up);
+            outcome.cas_error = m_abort ? line_error::USER_CANCELED : line_error::LINE_DISCONNECTED;
+            outcome.reason = m_abort ? "canceled" : "line dropped while sending " + file.name;
+            return;
+        }
+    }
+    set_action(LineAction::post_message);
+    link.send(FrameType::files_done);
+    Frame frame;
+    ReadStatus status = wait_frame(link, frame, 30000);
+    link.send(FrameType::hang_up);
+    if (status == ReadStatus::frame && frame.type == FrameType::files_done) {
+        outcome.reason = std::to_string(files.size()) + " file(s) sent";
+        return;
+    }
+    outcome.cas_error = m_abort ? line_error::USER_CANCELED : line_error::LINE_DISCONNECTED;
+    outcome.reason = m_abort ? "canceled" : "no confirmation of the files";
+}
+
+void FaxLine::receive_files(LineLink& link, CallOutcome& outcome)
+{
+    set_action(LineAction::receive);
+    std::ofstream out;
+    TransferFile current;
+    bool write_failed = false;
+    Frame frame;
+    for (;;) {
+        ReadStatus status = wait_frame(link, frame, 30000);
+        if (status != ReadStatus::frame || frame.type == FrameType::hang_up) {
+            if (out.is_open()) {
+                out.close();
+                std::remove(current.path.c_str());  // half a file is no file
+            }
+            outcome.cas_error = m_abort ? line_error::USER_CANCELED : line_error::LINE_DISCONNECTED;
+            outcome.reason = m_abort ? "canceled" : "line dropped during the file transfer";
+            break;
+        }
+        if (frame.type == FrameType::files_done) {
+            set_action(LineAction::post_message);
+            link.send(FrameType::files_done);
+            outcome.cas_error = write_failed ? line_error::DISK_FULL : line_error::NONE;
+            outcome.reason = write_failed ? "could not store every file"
+                                          : std::to_string(outcome.received_files.size()) + " file(s) received";
+            break;
+        }
+        if (frame.type != FrameType::file || frame.payload.empty())
+            continue;
+        std::span<const std::uint8_t> bytes = std::span(frame.payload).subspan(1);
+        switch (static_cast<FilePart>(frame.payload[0])) {
+        case FilePart::begin:
+            current = TransferFile {};
+            current.name = safe_received_name(payload_text(bytes));
+            if (current.name.empty())
+                current.name = "RECEIVED.DAT";
+            current.path = spool_path("file", "dat");
+            out.open(current.path, std::ios::binary | std::ios::trunc);
+            write_failed = write_failed || !out;
+            break;
+        case FilePart::data:
+            if (out.is_open()) {
+                out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                current.size += static_cast<long long>(bytes.size());
+            }
+            break;
+        case FilePart::end:
+            if (out.is_open()) {
+                out.flush();
+                bool good = out.good();
+                out.close();
+                if (good)
+                    outcome.received_files.push_back(current);
+                else
+                    std::remove(current.path.c_str()), write_failed = true;
+            }
+            break;
+        }
+    }
+    link.send(FrameType::hang_up);
+    set_action(LineAction::idle);
 }
 
 void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome& outcome)
@@ -382,12 +527,6 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
             } else if (frame.type == FrameType::audio) {
                 decode_audio(frame.payload, in, peer_ended);
                 heard = true;
-            } else if (frame.type == FrameType::info && !frame.payload.empty()) {
-                std::string text = payload_text(std::span(frame.payload).subspan(1));
-                if (frame.payload[0] == static_cast<std::uint8_t>(InfoKind::cover_text))
-                    outcome.cover_text = text;
-                else if (frame.payload[0] == static_cast<std::uint8_t>(InfoKind::sender_name))
-                    outcome.sender_name = text;
             }
         }
         if (line_dropped)

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct LineSettings {
     std::string number;           // our number on the exchange; empty: not registered
@@ -39,6 +40,13 @@ inline constexpr int MAX_RINGS = 10;
 inline constexpr int RING_PERIOD_REAL_MS = 6000;
 inline constexpr int RING_PERIOD_FAST_MS = 40;
 
+// A file carried by a file transfer call.
+struct TransferFile {
+    std::string name;  // as the receiver stores it (no directory)
+    std::string path;  // where its bytes are: the sender's file, the receiver's spool copy
+    long long size = 0;
+};
+
 struct OutgoingCall {
     std::string number;
     std::string send_file;     // TIFF to send; empty: nothing to send
@@ -47,6 +55,7 @@ struct OutgoingCall {
     std::string page_header;   // SpanDSP's header text; empty: no header line
     std::string cover_text;    // handed to a receiving board of ours
     std::string sender_name;
+    std::vector<TransferFile> files;  // a file transfer: these files and no fax
 };
 
 struct CallOutcome {
@@ -64,7 +73,13 @@ struct CallOutcome {
     std::string received_file;    // TIFF of the received pages; empty: none
     std::string cover_text;       // what the calling board sent beside the fax
     std::string sender_name;
+    std::vector<TransferFile> received_files;  // a file transfer's files, in the spool
 };
+
+// The name a received file is stored under: the last part of the sender's
+// name, without anything that could leave the receive directory; empty when
+// nothing usable is left.
+std::string safe_received_name(const std::string& name);
 
 struct LineStatus {
     bool busy = false;      // a call is being placed, rings or is connected
@@ -111,6 +126,9 @@ private:
     CallOutcome place(const OutgoingCall& call);
     void take_incoming(int fd);
     void run_session(LineLink& link, const FaxOptions& options, CallOutcome& outcome);
+    void send_files(LineLink& link, const std::vector<TransferFile>& files, CallOutcome& outcome);
+    void receive_files(LineLink& link, CallOutcome& outcome);
+    std::string spool_path(const char* kind, const char* extension);
     ReadStatus wait_frame(LineLink& link, Frame& frame, int timeout_ms);
     void refuse_waiting_callers();
     void publish(CallOutcome outcome);

@@ -5,9 +5,12 @@
 // A call: the caller sends `setup` (its own number); the called board answers
 // `ringing` or `busy`. The caller, standing in for the exchange, sends `ring`
 // once per ring period until the called board sends `answer` or the caller
-// gives up. After `answer` both ends exchange `audio` frames in lock-step,
-// one block each way per step, with `info` frames beside them (cover text,
-// sender name); `hang_up` or the end of the stream ends the call.
+// gives up. After `answer` the caller sends `info` frames (cover text, sender
+// name) and then the call kind. A fax call: both ends exchange `audio` frames
+// in lock-step, one block each way per step; `hang_up` or the end of the
+// stream ends the call. A file transfer: the caller sends each file as `file`
+// frames (begin with the name, data, end) and then `files_done`; the called
+// board answers `files_done` once every file is stored, and both hang up.
 #pragma once
 
 #include "fax_endpoint.h"
@@ -27,11 +30,20 @@ enum class FrameType : std::uint8_t {
     audio = 6,    // payload: 1 flag byte (bit 0: this end's fax session has ended), 160 samples (16-bit LE)
     info = 7,     // payload: 1 kind byte (InfoKind), text
     hang_up = 8,
+    file = 9,     // payload: 1 part byte (FilePart), then the name (begin) or bytes (data)
+    files_done = 10,
+};
+
+enum class FilePart : std::uint8_t {
+    begin = 1,
+    data = 2,
+    end = 3,
 };
 
 enum class InfoKind : std::uint8_t {
     cover_text = 1,
     sender_name = 2,
+    call_kind = 3,  // text "fax" or "files"; the last info before the call proper
 };
 
 struct Frame {

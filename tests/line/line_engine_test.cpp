@@ -415,3 +415,39 @@ TEST(BoardStatus, AnEventIsDueOnceItsLocalDateAndTimeHaveCome)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TwoLines, AFileTransferDeliversEachFileByteForByteUnderItsOwnName)
+{
+    std::string binary;
+    for (int i = 0; i < 100000; ++i)
+        binary += static_cast<char>((i * 7919) % 256);
+    write_file(m_pages / "REPORT.XLS", binary);
+    write_file(m_pages / "empty.txt", "");
+    FaxLine sender(settings("5551001", "ONE"));
+    FaxLine receiver(settings("5551002", "TWO"));
+    std::string error;
+    ASSERT_TRUE(sender.start(error) && receiver.start(error)) << error;
+
+    OutgoingCall call;
+    call.number = "5551002";
+    call.files = { { "REPORT.XLS", m_pages / "REPORT.XLS" }, { "../../etc/empty.txt", m_pages / "empty.txt" } };
+    ASSERT_TRUE(sender.place_call(call));
+    CallOutcome sent = wait_outcome(sender);
+    CallOutcome received = wait_outcome(receiver);
+    EXPECT_EQ(sent.cas_error, 0) << sent.reason;
+    EXPECT_EQ(received.cas_error, 0) << received.reason;
+    ASSERT_EQ(received.received_files.size(), 2u);
+    EXPECT_EQ(received.received_files[0].name, "REPORT.XLS");
+    EXPECT_EQ(received.received_files[0].size, 100000);
+    EXPECT_EQ(read_file(received.received_files[0].path), binary);
+    EXPECT_EQ(received.received_files[1].name, "empty.txt") << "a received name never leaves its directory";
+    EXPECT_EQ(read_file(received.received_files[1].path), "");
+
+    call.files = { { "GONE.DAT", m_pages / "GONE.DAT" } };
+    ASSERT_TRUE(sender.place_call(call));
+    EXPECT_EQ(wait_outcome(sender).cas_error, line_error::FILE_NOT_FOUND);
+}
+
+} // namespace
