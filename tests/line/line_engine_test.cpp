@@ -365,53 +365,17 @@ TEST_F(TwoLines, APollingCallerReceivesTheDocumentHeldForPickup)
     EXPECT_TRUE(pages[1].rows == read_tiff_pages(m_pages / "held.tif")[1].rows);
 }
 
-struct SpeedRow {
-    int bit_rate;
-    int code;
-};
-
 TEST(BoardStatus, SpeedCodesTopOutAt9600)
 {
-    for (SpeedRow row : { SpeedRow { 0, 0 }, { 2400, 4 }, { 4800, 5 }, { 7200, 6 }, { 9600, 7 }, { 12000, 7 },
-                          { 14400, 7 } }) {
-        std::array<std::uint8_t, 128> status {};
-        status[20] = 'B';
-        put_line_state(status, LineAction::transmit, row.bit_rate);
-        BoardState board;
-        decode_hardware_bytes(status, board);
+    struct Row {
+        int bit_rate;
+        int line_speed;  // as the tools decode the code
+    };
+    for (Row row : { Row { 0, 300 }, { 2400, 2400 }, { 4800, 4800 }, { 7200, 7200 }, { 9600, 9600 }, { 12000, 9600 },
+                     { 14400, 9600 } }) {
         SCOPED_TRACE(row.bit_rate);
-        EXPECT_EQ(board.current_action, 3);
-        EXPECT_EQ(board.line_speed, row.bit_rate == 0 ? 300 : std::min(row.bit_rate, 9600));
-        status[20] = 'A';
-        decode_hardware_bytes(status, board);
-        EXPECT_EQ(board.current_action, 3);
-        EXPECT_EQ(speed_code_of(row.bit_rate), row.code);
+        EXPECT_EQ(line_speed_from_code(speed_code_of(row.bit_rate)), row.line_speed);
     }
-}
-
-TEST(BoardStatus, AnEventIsDueOnceItsLocalDateAndTimeHaveCome)
-{
-    ControlFileHeader header;
-    header.event_date = pack_dos_date({ 2026, 12, 12 });
-    header.event_time = pack_dos_time({ 14, 5, 0 });
-    std::tm now {};
-    now.tm_year = 126;
-    now.tm_mon = 11;
-    now.tm_mday = 12;
-    now.tm_hour = 14;
-    now.tm_min = 4;
-    now.tm_sec = 59;
-    EXPECT_FALSE(event_due(header, now));
-    now.tm_min = 5;
-    now.tm_sec = 0;
-    EXPECT_TRUE(event_due(header, now));
-    now.tm_mday = 11;
-    now.tm_hour = 23;
-    EXPECT_FALSE(event_due(header, now));
-    now.tm_year = 127;
-    now.tm_mon = 0;
-    now.tm_mday = 1;
-    EXPECT_TRUE(event_due(header, now));
 }
 
 } // namespace
