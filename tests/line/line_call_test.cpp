@@ -530,6 +530,58 @@ TEST_F(Exchange, AManualReceiveAnswersTheCallThatRingsNow)
     EXPECT_EQ(wait_for_events(2, RECEIVED, 1).at(0).header.page_count, 1);
 }
 
+// Waits until the board's line is in the handshake or sending pages.
+void wait_until_in_call(int board_number)
+{
+    select_board(static_cast<std::uint8_t>(0xCA + board_number));
+    BoardState state;
+    for (int i = 0; i < 1000 && state.current_action != 5 && state.current_action != 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state = decode_hardware_status();
+    }
+    ASSERT_TRUE(state.current_action == 5 || state.current_action == 3) << state.current_action;
+}
+
+TEST_F(Exchange, ASenderKilledMidCallSendsTheEventAgainAfterItsRestart)
+{
+    // The sender paces the call in real time, so there is a call to cut.
+    CasManager& sender = board(1, answering(), { "-r" });
+    board(2, answering());
+    ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
+    wait_until_in_call(1);
+    sender.kill_hard();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(m_boards[1]->log().find("nothing received"), std::string::npos) << m_boards[1]->log();
+
+    CasManager restarted(1, m_dir / "board1", { "-n", phone(1) });
+    ASSERT_TRUE(restarted.start()) << restarted.log();
+    QueuedEvent sent = wait_for_events(1, LOG, 1).at(0);
+    EXPECT_EQ(sent.header.event_status, 0) << restarted.log();
+    std::vector<QueuedEvent> received = wait_for_events(2, RECEIVED, 1);
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.at(0).header.event_status, 0);
+    EXPECT_TRUE(fs::is_empty(m_dir / "board1" / "SPOOL"));
+}
+
+TEST_F(Exchange, AReceiverKilledMidCallLeavesNoFaxBehind)
+{
+    board(1, answering(), { "-r" });
+    CasManager& receiver = board(2, answering());
+    ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
+    wait_until_in_call(1);
+    receiver.kill_hard();
+    QueuedEvent sent = wait_for_events(1, LOG, 1).at(0);
+    EXPECT_EQ(sent.header.event_status, -0x0284) << m_boards[0]->log();
+
+    CasManager restarted(2, m_dir / "board2", { "-n", phone(2) });
+    ASSERT_TRUE(restarted.start()) << restarted.log();
+    select_board(0xCC);
+    std::uint16_t count = 0, unused = 0;
+    cas_queue_status(RECEIVED, count, unused);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(fs::is_empty(m_dir / "board2" / "SPOOL"));
+}
+
 TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
 {
     board(1, answering(), { "-r" });
@@ -540,13 +592,7 @@ TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
     ASSERT_GT(submit(1, fax_to(2), documents), 0);
 
     // Wait for the handshake to begin, then cancel as KSABORT does.
-    select_board(0xCB);
-    BoardState state;
-    for (int i = 0; i < 1000 && state.current_action != 5 && state.current_action != 3; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        state = decode_hardware_status();
-    }
-    ASSERT_TRUE(state.current_action == 5 || state.current_action == 3) << state.current_action;
+    wait_until_in_call(1);
     std::array<std::uint8_t, 511> status {};
     EXPECT_GE(cas_event_status(status), 0);
     EXPECT_EQ(cas_abort_event(), 0);
