@@ -424,6 +424,34 @@ TEST_F(Exchange, TheLogKeepsItsLimitAndTheDeleteFlagIsHonoured)
     EXPECT_FALSE(fs::exists(files[2])) << "flag 2 deletes after a failure too";
 }
 
+TEST_F(Exchange, ADocumentThatCannotBeReadFailsItsEventBeforeAnyCall)
+{
+    board(1, answering());
+    board(2, answering());
+    fs::path corrupt = m_dir / "CORRUPT.PCX";
+    std::string pcx = read_file(pcx_page(1));
+    pcx[0] = 0x42;  // not a PCX manufacturer byte
+    write_file(corrupt, pcx);
+    fs::path truncated = m_dir / "SHORT.PCX";
+    write_file(truncated, read_file(pcx_page(2)).substr(0, 600));
+    struct Row {
+        fs::path path;
+        std::uint8_t type;
+        std::int16_t status;
+    };
+    std::vector<Row> rows { { m_dir / "MISSING.PCX", FILE_TYPE_PCX, -0x0302 },
+                            { corrupt, FILE_TYPE_PCX, -0x0282 },
+                            { truncated, FILE_TYPE_PCX, -0x0283 },
+                            { m_dir / "MISSING.TXT", FILE_TYPE_OTHER, -0x0302 } };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_GT(submit(1, fax_to(2), { document(rows[i].path, rows[i].type) }), 0);
+        std::vector<QueuedEvent> logged = wait_for_events(1, LOG, i + 1);
+        ASSERT_EQ(logged.size(), i + 1);
+        EXPECT_EQ(logged[i].header.event_status, rows[i].status) << rows[i].path;
+    }
+    EXPECT_EQ(m_boards[0]->log().find("dialling"), std::string::npos) << "no call is made for a bad document";
+}
+
 TEST_F(Exchange, AFileTransferLandsInTheReceiveQueueUnderItsName)
 {
     board(1, answering());
@@ -595,6 +623,14 @@ TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
     wait_until_in_call(1);
     std::array<std::uint8_t, 511> status {};
     EXPECT_GE(cas_event_status(status), 0);
+    HeaderBytes running {};
+    std::copy_n(status.begin(), CONTROL_HEADER_SIZE, running.begin());
+    ControlFileHeader header = decode_header(running);
+    EXPECT_EQ(header.phone_number, "555-1002");
+    EXPECT_EQ(header.event_status, STATUS_SENDING);
+    RecordBytes current {};
+    std::copy_n(status.begin() + CONTROL_HEADER_SIZE, FILE_RECORD_SIZE, current.begin());
+    EXPECT_EQ(decode_record(current).file_path, documents[0].file_path) << "the file in transfer";
     EXPECT_EQ(cas_abort_event(), 0);
 
     QueuedEvent canceled = wait_for_events(1, LOG, 1).at(0);
