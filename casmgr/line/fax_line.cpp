@@ -295,9 +295,21 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     return outcome;
 }
 
+// Only boards of our own user (or root) may ring us.
+static bool caller_allowed(int fd)
+{
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return false;
+    return peer.uid == ::getuid() || peer.uid == 0;
+}
+
 void FaxLine::take_incoming(int fd)
 {
     LineLink link(fd);
+    if (!caller_allowed(fd))
+        return;
     Frame frame;
     if (link.read(frame, SETUP_TIMEOUT_MS) != ReadStatus::frame || frame.type != FrameType::setup)
         return;
