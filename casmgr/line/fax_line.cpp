@@ -250,8 +250,9 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     for (int ring = 1; ring <= MAX_RINGS && !answered; ++ring) {
         if (!link.send(FrameType::ring))
             return fail(line_error::CANT_GET_THROUGH, "number " + digits + " hung up");
-        // The last ring leaves the called board time to pick up.
-        int wait = ring == MAX_RINGS ? std::max(ring_period_ms(), 1000) : ring_period_ms();
+        // The last ring leaves the called board time to pick up, however
+        // busy the machine is.
+        int wait = ring == MAX_RINGS ? std::max(ring_period_ms(), 2000) : ring_period_ms();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
         while (!answered) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
