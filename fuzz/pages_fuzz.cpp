@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto& pages = decoded.value();
-    FUZZ_CHECK(!pages.empty());
+    // A DCX whose page table ends at once is a document of no pages; a PCX
+    // file is always one page.
+    FUZZ_CHECK(!pages.empty() || is_dcx(bytes));
     std::size_t pixels = 0;
     for (const Bitmap& page : pages) {
         check_page(page);
