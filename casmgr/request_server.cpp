@@ -509,11 +509,17 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
     ::close(source);
     if (copied < 0)
         return result(copied);
+    Bytes before = *control_file;
     record.file_status = FILE_MOVED;
     record.file_path = *destination;
     put_record(*control_file, request.cx - 1u, record);
-    if (int failed = m_store.rewrite(QUEUE_RECEIVE, handle, std::move(*control_file)); failed < 0)
+    if (int failed = m_store.rewrite(QUEUE_RECEIVE, handle, std::move(*control_file)); failed < 0) {
+        // The new record may be on disk all the same (a directory sync that
+        // failed after the rename); the client drops its destination on this
+        // answer, so the record must name the file still in RECEIVED/.
+        m_store.rewrite(QUEUE_RECEIVE, handle, std::move(before));
         return result(failed);
+    }
     m_store.files().remove(m_store.received_directory_fd(), *name);
     log_line("event %04X: file %u moved to %s", handle, request.cx, printable(*destination).c_str());
     return result(0);
