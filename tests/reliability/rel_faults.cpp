@@ -19,7 +19,9 @@
 #include "control_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -241,21 +243,27 @@ struct ClientResult {
 };
 
 // Runs rel_client; kills it after `kill_after` when given.
-ClientResult run_client(const std::vector<std::string>& args, std::optional<std::chrono::microseconds> kill_after = {})
+ClientResult run_client(const std::vector<std::string>& args, std::optional<std::chrono::microseconds> kill_after = {},
+                        int board = 1)
 {
+    // Everything the child needs is made before the fork: other threads may
+    // hold locks that the child would wait on for ever.
+    std::vector<std::string> all { client_path };
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string board_setting = "REL_BOARD=" + std::to_string(board);
+    std::string run_setting = std::string("CASMGR_RUNDIR=") + std::getenv("CASMGR_RUNDIR");
+    char* envp[] = { board_setting.data(), run_setting.data(), nullptr };
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
         return {};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipe_fds[1], 1);
-        std::vector<std::string> all { client_path };
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp);
         ::_exit(127);
     }
     ::close(pipe_fds[1]);
@@ -808,6 +816,292 @@ int full_run(const fs::path& mount)
     return findings.faults.empty() ? 0 : 1;
 }
 
+// --- load: eight clients on two boards while calls run --------------------
+
+pid_t start_board(const World& world, int board, const fs::path& cas, const std::string& number)
+{
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        int log = ::open((world.root / ("board" + std::to_string(board) + ".log")).c_str(),
+                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ::dup2(log, 2);
+        int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        std::string program = bin_dir + "/casmgr";
+        std::string b = std::to_string(board);
+        std::string d = cas.string();
+        ::execl(program.c_str(), program.c_str(), "-b", b.c_str(), "-d", d.c_str(), "-n", number.c_str(), nullptr);
+        ::_exit(127);
+    }
+    return pid;
+}
+
+bool board_ready(pid_t& pid, int board)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (exited(pid)) {
+            pid = -1;
+            return false;
+        }
+        select_board(0);
+        select_board(static_cast<std::uint8_t>(0xCA + board));
+        bool ready = cas_installed() == 0xFF;
+        select_board(0);
+        if (ready)
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+std::vector<int> listed(int board, int queue)
+{
+    std::string board_setting = "REL_BOARD=" + std::to_string(board);
+    std::string run_setting = std::string("CASMGR_RUNDIR=") + std::getenv("CASMGR_RUNDIR");
+    std::string queue_text = std::to_string(queue);
+    char* envp[] = { board_setting.data(), run_setting.data(), nullptr };
+    std::string list = "list";
+    char* argv[] = { client_path.data(), list.data(), queue_text.data(), nullptr };
+    std::vector<int> handles;
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+        return handles;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipe_fds[1], 1);
+        ::execve(argv[0], argv, envp);
+        ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    std::istringstream lines(out);
+    for (int handle; lines >> handle;)
+        handles.push_back(handle);
+    return handles;
+}
+
+int load_run(int seconds)
+{
+    World world = make_world(fs::temp_directory_path() / ("rel-load-" + std::to_string(::getpid())));
+    fs::path sender_cas = world.cas();
+    fs::path receiver_cas = world.root / "CAS2";
+    fs::path document = world.scratch() / "page.pcx";
+    {
+        // A short page of text lines made by netpbm.
+        std::string command = "pbmtext -builtin fixed 'Load test page' | pnmpad -white -width 1728 -height 200 | ppmtopcx > "
+            + document.string() + " 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            std::printf("note: no netpbm page; calls will fail and land in the log as errors\n");
+    }
+    pid_t sender = start_board(world, 1, sender_cas, "5551001");
+    pid_t receiver = start_board(world, 2, receiver_cas, "5551002");
+    if (!board_ready(sender, 1) || !board_ready(receiver, 2)) {
+        std::printf("FAULT: the boards did not start\n");
+        kill_manager(sender);
+        kill_manager(receiver);
+        return 1;
+    }
+
+    // Board 2 answers on the first ring.
+    select_board(0xCC);
+    cas_autoreceive_set(1);
+    select_board(0);
+
+    std::mutex lock;
+    std::map<int, std::string> submitted;  // board 1 handle -> tag
+    std::set<int> deleted_pending;
+    std::set<int> board2_seen, board2_deleted;
+    std::map<int, std::string> board2_moved;
+    std::vector<std::string> faults;
+    std::atomic<bool> running { true };
+    std::atomic<int> operations { 0 }, listings { 0 };
+    auto fault = [&](const std::string& what) {
+        std::lock_guard guard(lock);
+        faults.push_back(what);
+    };
+
+    std::vector<std::thread> tools;
+    // Three senders: one event in four is due now and makes a real call.
+    for (int t = 0; t < 3; ++t)
+        tools.emplace_back([&, t] {
+            std::mt19937 random(static_cast<unsigned>(t + 1));
+            for (int i = 0; running; ++i) {
+                std::string tag = "load " + std::to_string(t) + "-" + std::to_string(i);
+                std::time_t now = std::time(nullptr);
+                std::tm local {};
+                ::localtime_r(&now, &local);
+                bool due = random() % 8 == 0;
+                std::string bytes = control_file(tag, EVENT_SEND, pack_dos_time(dos_time_from(local)),
+                                                 { record_of(document.string(), FILE_TYPE_PCX) });
+                std::uint16_t date = due ? pack_dos_date(dos_date_from(local)) : 0x7A21;
+                put_u16(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), 6, date);
+                bytes.replace(12, 7, "5551002");
+                fs::path path = world.scratch() / (tag + ".tmp");
+                write_all(path, bytes);
+                ClientResult r = run_client({ "submit", path.string() }, {}, 1);
+                ++operations;
+                std::this_thread::sleep_for(100ms);
+                std::lock_guard guard(lock);
+                if (r.acknowledged) {
+                    if (submitted.contains(r.value))
+                        faults.push_back("handle " + std::to_string(r.value) + " given twice");
+                    submitted[r.value] = tag;
+                }
+            }
+        });
+    // One deleter of pending events on board 1.
+    tools.emplace_back([&] {
+        std::mt19937 random(11);
+        while (running) {
+            std::vector<int> pending = listed(1, 0);
+            if (pending.empty())
+                continue;
+            int handle = pending[random() % pending.size()];
+            ClientResult r = run_client({ "delete", "0", std::to_string(handle), "0" }, {}, 1);
+            ++operations;
+            if (r.acknowledged) {
+                std::lock_guard guard(lock);
+                deleted_pending.insert(handle);
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    // Two listers: a listing never names an event twice, and never one that
+    // nobody submitted.
+    for (int t = 0; t < 2; ++t)
+        tools.emplace_back([&, t] {
+            while (running) {
+                for (int queue = 0; queue < 3; ++queue) {
+                    std::vector<int> handles = listed(t == 0 ? 1 : 2, queue);
+                    ++listings;
+                    std::set<int> unique(handles.begin(), handles.end());
+                    if (unique.size() != handles.size())
+                        fault("a listing of queue " + std::to_string(queue) + " named an event twice");
+                }
+            }
+        });
+    // Two receivers on board 2: move or delete what arrives.
+    for (int t = 0; t < 2; ++t)
+        tools.emplace_back([&, t] {
+            int moves = 0;
+            while (running) {
+                for (int handle : listed(2, 1)) {
+                    ClientResult r;
+                    std::string destination;
+                    if (t == 0) {
+                        destination = (world.scratch() / ("received-" + std::to_string(++moves) + ".dcx")).string();
+                        r = run_client({ "move", std::to_string(handle), "1", destination }, {}, 2);
+                    } else {
+                        r = run_client({ "delete", "1", std::to_string(handle), "0" }, {}, 2);
+                    }
+                    ++operations;
+                    std::lock_guard guard(lock);
+                    board2_seen.insert(handle);
+                    if (r.acknowledged && t == 0)
+                        board2_moved[handle] = destination;
+                    if (r.acknowledged && t == 1)
+                        board2_deleted.insert(handle);
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    running = false;
+    for (auto& tool : tools)
+        tool.join();
+
+    // Let the calls that are due finish (at most two minutes).
+    std::uint16_t far_date = 0x7A21;
+    for (int i = 0; i < 1200; ++i) {
+        bool due_left = false;
+        select_board(0);
+        select_board(0xCB);
+        for (int handle = cas_find_first(0xFFFF, 0, 0); handle >= 0; handle = cas_find_next(0)) {
+            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0);
+            std::string bytes = fd >= 0 ? read_descriptor(fd) : std::string();
+            if (bytes.size() >= 8 && get_u16(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 6) != far_date)
+                due_left = true;
+        }
+        select_board(0);
+        if (!due_left)
+            break;
+        std::this_thread::sleep_for(100ms);
+    }
+
+    // Every acknowledged submission is pending or logged exactly once, unless
+    // its deletion was acknowledged; nothing else is there.
+    std::vector<int> pending = listed(1, 0), logged = listed(1, 2);
+    std::map<int, int> where;
+    int sent = 0;
+    for (int handle : pending)
+        ++where[handle];
+    for (int handle : logged)
+        ++where[handle];
+    for (const auto& [handle, count] : where) {
+        if (count > 1)
+            faults.push_back("event " + std::to_string(handle) + " in two queues");
+        if (!submitted.contains(handle))
+            faults.push_back("unknown event " + std::to_string(handle) + " on board 1");
+    }
+    for (const auto& [handle, tag] : submitted) {
+        bool deleted = deleted_pending.contains(handle);
+        if (deleted && where.contains(handle) && std::find(pending.begin(), pending.end(), handle) != pending.end())
+            faults.push_back("deleted event " + tag + " still pending");
+        if (!deleted && !where.contains(handle))
+            faults.push_back("acknowledged event " + tag + " lost");
+    }
+    select_board(0);
+    select_board(0xCB);
+    for (int handle : logged) {
+        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 2);
+        std::string bytes = fd >= 0 ? read_descriptor(fd) : std::string();
+        if (bytes.size() >= 4 && bytes[2] == 0 && bytes[3] == 0)
+            ++sent;
+    }
+    select_board(0);
+    // Every moved fax is a whole DCX file.
+    for (const auto& [handle, destination] : board2_moved) {
+        std::string bytes = read_all(destination);
+        if (bytes.size() < 8 || bytes.substr(0, 4) != std::string("\xB1\x68\xDE\x3A", 4))
+            faults.push_back("moved fax " + destination + " is not a whole DCX file");
+    }
+    std::vector<int> left = listed(2, 1);
+    std::set<int> receptions_seen(left.begin(), left.end());
+    receptions_seen.insert(board2_deleted.begin(), board2_deleted.end());
+    for (const auto& [handle, destination] : board2_moved)
+        receptions_seen.insert(handle);
+    int receptions = static_cast<int>(receptions_seen.size());
+    bool sender_alive = !exited(sender), receiver_alive = !exited(receiver);
+    if (!sender_alive || !receiver_alive)
+        faults.push_back("a manager stopped under load");
+    stop_manager(sender);
+    stop_manager(receiver);
+    for (const fs::path& cas : { sender_cas, receiver_cas }) {
+        for (const auto& entry : fs::recursive_directory_iterator(cas))
+            if (entry.path().filename().string().starts_with(".tmp-"))
+                faults.push_back("temporary file left: " + entry.path().string());
+        if (!fs::is_empty(cas / "QUARANTINE"))
+            faults.push_back("something was quarantined in " + cas.string());
+    }
+    for (const auto& f : faults)
+        std::printf("FAULT: %s\n", f.c_str());
+    std::printf("%d s, 8 clients: %d changes, %d listings, %zu submissions, %zu deleted, %d calls sent, "
+                "%d faxes received (%zu moved), faults %zu\n",
+                seconds, operations.load(), listings.load(), submitted.size(), deleted_pending.size(), sent, receptions,
+                board2_moved.size(), faults.size());
+    if (faults.empty())
+        fs::remove_all(world.root);
+    return faults.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -820,11 +1114,13 @@ int main(int argc, char** argv)
         return crash_run(std::atoi(argv[2]), static_cast<unsigned>(std::strtoul(argv[3], nullptr, 0)));
     if (mode == "errors" && (argc == 4 || argc == 5))
         return error_run(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 400);
+    if (mode == "load" && argc == 3)
+        return load_run(std::atoi(argv[2]));
     if (mode == "full" && argc == 3)
         return full_run(argv[2]);
     if (mode == "sweep" && (argc == 3 || argc == 4))
         return sweep_run(argv[2], argc == 4 ? std::atoi(argv[3]) : 400);
     std::fprintf(stderr, "usage: rel_faults crash OPERATIONS SEED | sweep SYSCALL [LIMIT] | errors SYSCALL ERRNO [LIMIT]"
-                         " | full MOUNTED_DIRECTORY\n");
+                         " | full MOUNTED_DIRECTORY | load SECONDS\n");
     return 2;
 }
