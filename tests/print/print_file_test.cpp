@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <regex>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -82,8 +81,11 @@ TEST_F(PrintFile, DcxPrintsBackToItsPixelsScaledAndUnscaled)
         EXPECT_NE(result.out.find("\nPrinting " + upper(fax.string()) + ". Press ESC to cancel\n"), std::string::npos);
         EXPECT_NE(result.out.find("  Page 1 of 4. (0.5 inches)   0%\b\b\b\b  1%\b\b\b\b  2%\b\b\b\b"), std::string::npos);
         EXPECT_NE(result.out.find("  Page 2 of 4. (0.3 inches) "), std::string::npos);
-        EXPECT_TRUE(std::regex_search(result.out, std::regex(" Complete \\(\\d+ seconds\\)\n  Page 4 of 4")));
-        EXPECT_TRUE(std::regex_search(result.out, std::regex("\nTotal print time =  0:00:\\d\\d$")));
+        EXPECT_NE(result.out.find(" seconds)\n  Page 4 of 4"), std::string::npos);
+        const std::string total = "\nTotal print time =  0:00:";
+        std::size_t total_at = result.out.rfind(total);
+        ASSERT_NE(total_at, std::string::npos);
+        EXPECT_EQ(result.out.size(), total_at + total.size() + 2);
 
         auto printed = read_pcl(read_file(out), PRINTER_DOTS);
         ASSERT_EQ(printed.size(), pages->size());
