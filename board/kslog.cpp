@@ -1,0 +1,150 @@
+// KSLOG: shows and changes how many entries the manager keeps in its log
+// queue (CASMGR.CFG, read by the manager when it starts).
+#include "bytes.h"
+#include "cas.h"
+#include "cas_errors.h"
+#include "frame.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t CONFIG_BLOCK_SIZE = 576;
+constexpr std::size_t LOG_LIMIT_OFFSET = 574;
+constexpr long SMALLEST_LIMIT = 100;
+constexpr std::size_t LONGEST_ANSWER = 3;
+constexpr int FILE_FAILED = 1;
+
+// KSLOG has no banner, help screen or options.
+const ToolInfo KSLOG { "KSLog", HelpForm::whole, "", {} };
+
+std::string config_path()
+{
+    std::array<std::uint8_t, 256> buffer {};
+    int result = cas_get_external_data(buffer);
+    if (result < 0)
+        fatal_error("CAS Error: %s", cas_error_text(static_cast<std::uint16_t>(-result), CasMessageTable::early).c_str());
+    return decode_external_data(buffer).cas_directory + "CASMGR.CFG";
+}
+
+// The whole file: the 576-byte block and whatever follows it.
+bool read_config(int fd, std::vector<std::uint8_t>& bytes)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size < static_cast<off_t>(CONFIG_BLOCK_SIZE))
+        return false;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return got >= CONFIG_BLOCK_SIZE;
+}
+
+// At most three characters of one line; end of input is Enter.
+std::string read_answer()
+{
+    std::string line;
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line.substr(0, LONGEST_ANSWER);
+}
+
+bool write_all(int fd, const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Replaces the file as a whole: a temporary file beside it, synced, renamed
+// over it, and the directory synced, so that a failed write leaves the
+// manager's settings as they were. The temporary name is one the manager
+// removes at its start should KSLOG die half-way.
+bool replace_config(const std::string& path, const std::vector<std::uint8_t>& bytes, mode_t mode)
+{
+    std::size_t slash = path.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string temporary = directory + ".tmp-kslog-" + std::to_string(::getpid()) + "-CASMGR.CFG";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
+    if (fd < 0)
+        return false;
+    bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory_fd >= 0) {
+        ::fsync(directory_fd);
+        ::close(directory_fd);
+    }
+    return true;
+}
+
+int change_log_limit()
+{
+    std::string path = config_path();
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        std::printf("Failed to open %s\n", path.c_str());
+        return FILE_FAILED;
+    }
+    std::vector<std::uint8_t> bytes;
+    struct stat info {};
+    bool read = read_config(fd, bytes) && ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (!read) {
+        std::printf("read failed\n");
+        return FILE_FAILED;
+    }
+    std::printf("\nYour CASMGR is currently configured to allow %d log entries\n", get_i16(bytes, LOG_LIMIT_OFFSET));
+    std::printf("\nEnter new number (100 or more, ENTER to leave unchanged): ");
+    std::fflush(stdout);
+    std::string answer = read_answer();
+    if (answer.empty())
+        return 0;
+    long limit = leading_number(answer);
+    if (limit < SMALLEST_LIMIT)
+        return 0;
+    put_u16(bytes, LOG_LIMIT_OFFSET, static_cast<std::uint16_t>(limit));
+    if (!replace_config(path, bytes, info.st_mode)) {
+        std::printf("Write error on file!\n");
+        return FILE_FAILED;
+    }
+    std::printf("Number changed to %ld. You MUST reboot to activate the change\n", limit);
+    return 0;
+}
+
+} // namespace
+
+int main()
+{
+    frame_init(KSLOG);
+    select_board(0xCB);
+    require_installed_board();
+    return change_log_limit();
+}

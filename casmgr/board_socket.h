@@ -1,0 +1,28 @@
+// The listening socket of one board under the run directory, and the claim
+// that makes this process the board's only manager.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class BoardSocket {
+public:
+    BoardSocket() = default;
+    ~BoardSocket();
+    BoardSocket(const BoardSocket&) = delete;
+    BoardSocket& operator=(const BoardSocket&) = delete;
+
+    // Claims the board's socket: the run directory (mode 0700, ours), a lock
+    // held for the life of the process, then a fresh socket (mode 0600).
+    // A board that another manager serves is refused with a message.
+    bool open(std::uint8_t multiplex, std::string& error);
+    int fd() const { return m_socket; }
+    const std::string& path() const { return m_path; }
+    // Removes the socket file (at shutdown).
+    void remove();
+
+private:
+    int m_socket = -1;
+    int m_lock = -1;
+    std::string m_path;
+};

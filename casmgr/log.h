@@ -1,0 +1,4 @@
+// The manager's log: one line per event on standard error, with the time.
+#pragma once
+
+void log_line(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,174 @@
+// casmgr: the resident CAS manager of one fax board, in the foreground.
+#include "board_socket.h"
+#include "config.h"
+#include "connections.h"
+#include "log.h"
+#include "queue_store.h"
+#include "request_server.h"
+#include "scheduler.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <poll.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: casmgr -b N -d CASDIR [-n NUMBER]\n"
+    "Runs the CAS manager of fax board N (1 to 8) in the foreground.\n"
+    "\n"
+    "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
+    "  -d CASDIR   the CAS directory: queues, received files, CASMGR.CFG\n"
+    "              (created with its layout and default settings when absent)\n"
+    "  -n NUMBER   the board's own phone number on the local exchange\n"
+    "  --help      this text\n"
+    "\n"
+    "The socket is $CASMGR_RUNDIR/cas-XX.sock (XX the multiplex number in hex).\n"
+    "SIGTERM or SIGINT ends the manager; every queue stays on disk.\n";
+
+struct Settings {
+    int board = 0;
+    std::string cas_directory;
+    std::string number;
+};
+
+[[noreturn]] void usage_error(const char* message)
+{
+    std::fprintf(stderr, "casmgr: %s\n\n%s", message, USAGE);
+    std::exit(2);
+}
+
+// "-b 1", "-b1" and the like.
+Settings parse_command_line(int argc, char** argv)
+{
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word == "--help" || word == "-h" || word == "-?") {
+            std::fputs(USAGE, stdout);
+            std::exit(0);
+        }
+        if (word.size() < 2 || word[0] != '-' || std::strchr("bdn", word[1]) == nullptr)
+            usage_error(("unknown argument " + word).c_str());
+        std::string value = word.substr(2);
+        if (value.empty()) {
+            if (i + 1 >= argc)
+                usage_error(("missing value after " + word).c_str());
+            value = argv[++i];
+        }
+        switch (word[1]) {
+        case 'b':
+            if (value.size() != 1 || value[0] < '1' || value[0] > '8')
+                usage_error("the board number must be 1 to 8");
+            settings.board = value[0] - '0';
+            break;
+        case 'd':
+            settings.cas_directory = value;
+            break;
+        case 'n':
+            settings.number = value;
+            break;
+        }
+    }
+    if (settings.board == 0 || settings.cas_directory.empty())
+        usage_error("-b and -d are required");
+    return settings;
+}
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void request_stop(int)
+{
+    stop_requested = 1;
+}
+
+// SIGTERM and SIGINT stay blocked except while the loop waits, so that the
+// request at hand is always finished before the manager stops.
+sigset_t install_signal_handlers()
+{
+    struct sigaction action {};
+    action.sa_handler = request_stop;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t blocked, waiting;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGINT);
+    ::sigprocmask(SIG_BLOCK, &blocked, &waiting);
+    sigdelset(&waiting, SIGTERM);
+    sigdelset(&waiting, SIGINT);
+    return waiting;
+}
+
+// The event loop: clients, the line and the schedule, until a stop signal.
+void serve(BoardSocket& board_socket, Connections& connections, Scheduler& scheduler, const sigset_t& waiting_mask)
+{
+    std::vector<pollfd> fds;
+    while (!stop_requested) {
+        scheduler.run(std::time(nullptr));
+        fds.clear();
+        fds.push_back(pollfd { board_socket.fd(), POLLIN, 0 });
+        int line_fd = scheduler.line() ? scheduler.line()->descriptor() : -1;
+        fds.push_back(pollfd { line_fd, POLLIN, 0 });
+        connections.add_poll_entries(fds);
+        int timeout_ms = scheduler.milliseconds_until_next_pass();
+        timespec timeout { timeout_ms / 1000, (timeout_ms % 1000) * 1000000L };
+        int ready = ::ppoll(fds.data(), fds.size(), timeout_ms >= 0 ? &timeout : nullptr, &waiting_mask);
+        if (ready <= 0)
+            continue;
+        connections.serve(fds, 2);
+        if (fds[0].revents & POLLIN)
+            connections.accept_from(board_socket.fd());
+    }
+}
+
+int refuse_start(const std::string& why, BoardSocket* claimed)
+{
+    std::fprintf(stderr, "casmgr: %s\n", why.c_str());
+    if (claimed)
+        claimed->remove();
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Settings settings = parse_command_line(argc, argv);
+    sigset_t waiting_mask = install_signal_handlers();
+
+    // The board first: a second manager for it stops here, before it
+    // touches the CAS directory that the first one works in.
+    std::string error;
+    BoardSocket board_socket;
+    if (!board_socket.open(static_cast<std::uint8_t>(0xCA + settings.board), error))
+        return refuse_start(error, nullptr);
+    StoreFiles files;
+    QueueStore store(files);
+    if (!store.open(settings.cas_directory, error))
+        return refuse_start(error, &board_socket);
+    ManagerConfig config;
+    if (!load_config(files, store.cas_directory_fd(), store.quarantine_directory_fd(), config, error))
+        return refuse_start(error, &board_socket);
+
+    Scheduler scheduler(store, config.log_limit);
+    // FIXME: the fax line is attached here (scheduler.attach) once it exists;
+    // until then events stay pending and the board is idle.
+    RequestServer server(store, scheduler, config);
+    Connections connections(server);
+    log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,
+             store.cas_directory().c_str(), board_socket.path().c_str(), store.count(0), store.count(1), store.count(2));
+
+    serve(board_socket, connections, scheduler, waiting_mask);
+
+    board_socket.remove();
+    log_line("board %d stopped", settings.board);
+    return 0;
+}

@@ -1,0 +1,369 @@
+#include "queue_store.h"
+
+#include "bytes.h"
+#include "cas.h"
+#include "cas_protocol.h"
+#include "control_check.h"
+#include "control_file.h"
+#include "log.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using cas::QUEUE_LOG;
+using cas::QUEUE_PENDING;
+using cas::QUEUE_RECEIVE;
+
+namespace {
+
+const char* const QUEUE_DIRECTORIES[QUEUE_COUNT] = { "QUEUE", "RECEIVE", "LOG" };
+
+// The handle a task name stands for, when it is exactly the name of one.
+std::optional<std::uint16_t> handle_of_task_name(const std::string& name)
+{
+    if (name.size() != 12)
+        return std::nullopt;
+    std::string digits { name[3], name[1], name[2], name[0] };
+    char* end = nullptr;
+    unsigned long value = std::strtoul(digits.c_str(), &end, 16);
+    if (*end != 0 || value == 0 || value > 0xFFFF)
+        return std::nullopt;
+    auto handle = static_cast<std::uint16_t>(value);
+    if (queued_task_file_name(handle) != name)
+        return std::nullopt;
+    return handle;
+}
+
+int open_directory(int parent, const char* name, bool create)
+{
+    if (create && ::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+        return -1;
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+QueuePosition position_of(std::uint8_t queue, std::uint16_t handle, const Bytes& control_file)
+{
+    QueuePosition position;
+    position.sequence = get_u32(control_file, HEADER_SEQUENCE_OFFSET);
+    position.handle = handle;
+    if (queue == QUEUE_PENDING) {
+        position.date = get_u16(control_file, 6);
+        position.time = get_u16(control_file, 4);
+    }
+    return position;
+}
+
+} // namespace
+
+const char* queue_directory_name(std::uint8_t queue)
+{
+    return queue < QUEUE_COUNT ? QUEUE_DIRECTORIES[queue] : "";
+}
+
+QueueStore::QueueStore(StoreFiles& files)
+    : m_files(files)
+{
+}
+
+QueueStore::~QueueStore()
+{
+    for (int fd : { m_cas_directory, m_queue_directories[0], m_queue_directories[1], m_queue_directories[2],
+                    m_received, m_quarantine })
+        if (fd >= 0)
+            ::close(fd);
+}
+
+bool QueueStore::open(const std::string& cas_directory, std::string& error)
+{
+    std::error_code ignored;
+    std::filesystem::path path = std::filesystem::absolute(cas_directory, ignored).lexically_normal();
+    std::filesystem::create_directories(path, ignored);
+    m_cas_path = path.string();
+    if (m_cas_path.empty() || m_cas_path.back() != '/')
+        m_cas_path += '/';
+    m_cas_directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_cas_directory < 0) {
+        error = "cannot open the CAS directory " + m_cas_path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::faccessat(m_cas_directory, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        error = "the CAS directory " + m_cas_path + " is not writable";
+        return false;
+    }
+    if (::flock(m_cas_directory, LOCK_EX | LOCK_NB) != 0) {
+        error = "the CAS directory " + m_cas_path + " is in use by another casmgr";
+        return false;
+    }
+    if (!open_layout(error))
+        return false;
+    remove_temporary_files(m_cas_directory);
+    remove_temporary_files(m_received);
+    // Later stages first: an event found twice (a crash in the middle of a
+    // move to the log) belongs where it went last.
+    rebuild(QUEUE_LOG);
+    rebuild(QUEUE_RECEIVE);
+    rebuild(QUEUE_PENDING);
+    return true;
+}
+
+bool QueueStore::open_layout(std::string& error)
+{
+    for (int queue = 0; queue < QUEUE_COUNT; ++queue) {
+        m_queue_directories[queue] = open_directory(m_cas_directory, QUEUE_DIRECTORIES[queue], true);
+        if (m_queue_directories[queue] < 0) {
+            error = std::string("cannot create ") + m_cas_path + QUEUE_DIRECTORIES[queue] + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    m_received = open_directory(m_cas_directory, "RECEIVED", true);
+    m_quarantine = open_directory(m_cas_directory, "QUARANTINE", true);
+    if (m_received < 0 || m_quarantine < 0) {
+        error = "cannot create the RECEIVED and QUARANTINE directories in " + m_cas_path + ": " + std::strerror(errno);
+        return false;
+    }
+    m_files.sync_directory(m_cas_directory);
+    return true;
+}
+
+void QueueStore::remove_temporary_files(int directory)
+{
+    auto names = m_files.list(directory);
+    if (!names)
+        return;
+    for (const std::string& name : *names)
+        if (name.starts_with(STORE_TEMPORARY_PREFIX) && m_files.remove(directory, name) == 0)
+            log_line("removed the half-written file %s", name.c_str());
+}
+
+void QueueStore::rebuild(std::uint8_t queue)
+{
+    int directory = m_queue_directories[queue];
+    remove_temporary_files(directory);
+    auto names = m_files.list(directory);
+    if (!names)
+        return;
+    for (const std::string& name : *names) {
+        auto handle = handle_of_task_name(name);
+        if (!handle) {
+            quarantine(directory, QUEUE_DIRECTORIES[queue], name, "not a task file name");
+            continue;
+        }
+        if (m_events.contains(*handle)) {
+            quarantine(directory, QUEUE_DIRECTORIES[queue], name, "event already in another queue");
+            continue;
+        }
+        auto bytes = m_files.read_whole(directory, name, MAX_CONTROL_FILE_SIZE);
+        if (!bytes) {
+            quarantine(directory, QUEUE_DIRECTORIES[queue], name, std::strerror(errno));
+            continue;
+        }
+        std::string fault = control_file_fault(*bytes);
+        if (!fault.empty()) {
+            quarantine(directory, QUEUE_DIRECTORIES[queue], name, fault);
+            continue;
+        }
+        index(queue, *handle, *bytes);
+        m_next_sequence = std::max(m_next_sequence, get_u32(*bytes, HEADER_SEQUENCE_OFFSET) + 1);
+        // New handles continue after the highest one in use.
+        if (*handle < HIGHEST_EVENT_HANDLE && *handle >= m_next_handle)
+            m_next_handle = static_cast<std::uint16_t>(*handle + 1);
+    }
+}
+
+void QueueStore::quarantine(int directory, const std::string& directory_name, const std::string& name,
+                            const std::string& why)
+{
+    std::string target = directory_name + "-" + name;
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        int error = m_files.move(directory, name, m_quarantine, target);
+        if (error == 0) {
+            log_line("quarantined %s/%s (%s) as QUARANTINE/%s", directory_name.c_str(), name.c_str(), why.c_str(),
+                     target.c_str());
+            return;
+        }
+        if (error != EEXIST) {
+            log_line("cannot quarantine %s/%s (%s): %s", directory_name.c_str(), name.c_str(), why.c_str(),
+                     std::strerror(error));
+            return;
+        }
+        target = directory_name + "-" + name + "." + std::to_string(attempt);
+    }
+}
+
+std::uint16_t QueueStore::count(std::uint8_t queue) const
+{
+    return queue < QUEUE_COUNT ? static_cast<std::uint16_t>(m_order[queue].size()) : 0;
+}
+
+const QueuedEvent* QueueStore::find(std::uint8_t queue, std::uint16_t handle) const
+{
+    const QueuedEvent* event = find_anywhere(handle);
+    return event && event->queue == queue ? event : nullptr;
+}
+
+const QueuedEvent* QueueStore::find_anywhere(std::uint16_t handle) const
+{
+    auto found = m_events.find(handle);
+    return found == m_events.end() ? nullptr : &found->second;
+}
+
+const QueuedEvent* QueueStore::next_match(std::uint8_t queue, const std::optional<QueuePosition>& after,
+                                          std::uint16_t status_match) const
+{
+    if (queue >= QUEUE_COUNT)
+        return nullptr;
+    const auto& order = m_order[queue];
+    auto it = after ? order.upper_bound(*after) : order.begin();
+    for (; it != order.end(); ++it) {
+        const QueuedEvent& event = m_events.at(it->second);
+        if (status_match == STATUS_MATCH_ANY || event.status == static_cast<std::int16_t>(status_match))
+            return &event;
+    }
+    return nullptr;
+}
+
+const QueuedEvent* QueueStore::first_due(std::uint16_t date, std::uint16_t time) const
+{
+    for (const auto& [position, handle] : m_order[QUEUE_PENDING]) {
+        if (std::tie(position.date, position.time) > std::tie(date, time))
+            return nullptr;
+        const QueuedEvent& event = m_events.at(handle);
+        if (event.status == STATUS_WAITING)
+            return &event;
+    }
+    return nullptr;
+}
+
+int QueueStore::open_control_file(std::uint8_t queue, std::uint16_t handle)
+{
+    if (!find(queue, handle))
+        return -0x0202;
+    int fd = m_files.open_for_reading(m_queue_directories[queue], queued_task_file_name(handle));
+    return fd >= 0 ? fd : cas_code_from_errno(errno);
+}
+
+std::optional<Bytes> QueueStore::read_control_file(std::uint8_t queue, std::uint16_t handle)
+{
+    if (!find(queue, handle))
+        return std::nullopt;
+    auto bytes = m_files.read_whole(m_queue_directories[queue], queued_task_file_name(handle), MAX_CONTROL_FILE_SIZE);
+    // A file changed behind the manager's back into something unsound is not
+    // handed on as if it were an event.
+    if (bytes && !control_file_fault(*bytes).empty())
+        return std::nullopt;
+    return bytes;
+}
+
+int QueueStore::allocate_handle()
+{
+    for (int tries = 0; tries < HIGHEST_EVENT_HANDLE; ++tries) {
+        std::uint16_t handle = m_next_handle;
+        m_next_handle = static_cast<std::uint16_t>(handle % HIGHEST_EVENT_HANDLE + 1);
+        if (!m_events.contains(handle))
+            return handle;
+    }
+    return -0x0502;  // every handle is in use
+}
+
+int QueueStore::store(std::uint8_t queue, std::uint16_t handle, Bytes& control_file, std::uint32_t sequence)
+{
+    put_u32(control_file, HEADER_SEQUENCE_OFFSET, sequence);
+    int error = m_files.write_atomically(m_queue_directories[queue], queued_task_file_name(handle), control_file);
+    return error == 0 ? 0 : cas_code_from_errno(error);
+}
+
+int QueueStore::add_pending(Bytes control_file)
+{
+    int handle = allocate_handle();
+    if (handle < 0)
+        return handle;
+    put_u16(control_file, 2, static_cast<std::uint16_t>(STATUS_WAITING));
+    int result = store(QUEUE_PENDING, static_cast<std::uint16_t>(handle), control_file, m_next_sequence);
+    if (result < 0)
+        return result;
+    ++m_next_sequence;
+    index(QUEUE_PENDING, static_cast<std::uint16_t>(handle), control_file);
+    return handle;
+}
+
+int QueueStore::add_received(Bytes control_file)
+{
+    int handle = allocate_handle();
+    if (handle < 0)
+        return handle;
+    int result = store(QUEUE_RECEIVE, static_cast<std::uint16_t>(handle), control_file, m_next_sequence);
+    if (result < 0)
+        return result;
+    ++m_next_sequence;
+    index(QUEUE_RECEIVE, static_cast<std::uint16_t>(handle), control_file);
+    return handle;
+}
+
+int QueueStore::rewrite(std::uint8_t queue, std::uint16_t handle, Bytes control_file)
+{
+    const QueuedEvent* event = find(queue, handle);
+    if (!event)
+        return -0x0202;
+    int result = store(queue, handle, control_file, event->position.sequence);
+    if (result < 0)
+        return result;
+    unindex(handle);
+    index(queue, handle, control_file);
+    return 0;
+}
+
+int QueueStore::remove(std::uint8_t queue, std::uint16_t handle)
+{
+    if (!find(queue, handle))
+        return -0x0202;
+    int error = m_files.remove(m_queue_directories[queue], queued_task_file_name(handle));
+    if (error != 0 && error != ENOENT)
+        return cas_code_from_errno(error);
+    unindex(handle);
+    return 0;
+}
+
+int QueueStore::move_to_log(std::uint16_t handle, Bytes control_file, int log_limit)
+{
+    if (!find(QUEUE_PENDING, handle))
+        return -0x0202;
+    // The log copy is durable before the pending copy goes; a crash between
+    // the two leaves a duplicate that the next start resolves for the log.
+    int result = store(QUEUE_LOG, handle, control_file, m_next_sequence);
+    if (result < 0)
+        return result;
+    ++m_next_sequence;
+    m_files.remove(m_queue_directories[QUEUE_PENDING], queued_task_file_name(handle));
+    unindex(handle);
+    index(QUEUE_LOG, handle, control_file);
+    while (log_limit > 0 && m_order[QUEUE_LOG].size() > static_cast<std::size_t>(log_limit))
+        if (remove(QUEUE_LOG, m_order[QUEUE_LOG].begin()->second) < 0)
+            break;
+    return 0;
+}
+
+void QueueStore::index(std::uint8_t queue, std::uint16_t handle, const Bytes& control_file)
+{
+    QueuedEvent event;
+    event.queue = queue;
+    event.position = position_of(queue, handle, control_file);
+    event.status = get_i16(control_file, 2);
+    m_events[handle] = event;
+    m_order[queue][event.position] = handle;
+}
+
+void QueueStore::unindex(std::uint16_t handle)
+{
+    auto found = m_events.find(handle);
+    if (found == m_events.end())
+        return;
+    m_order[found->second.queue].erase(found->second.position);
+    m_events.erase(found);
+}

@@ -1,0 +1,61 @@
+// The CAS requests, one function each, as the request table lists them.
+#pragma once
+
+#include "cas_protocol.h"
+#include "config.h"
+#include "queue_store.h"
+#include "scheduler.h"
+
+#include <optional>
+
+// What one client connection remembers between requests: its queue walk, so
+// that two tools walking at once do not disturb each other.
+struct ClientSession {
+    struct Walk {
+        std::uint8_t queue = 0;
+        std::uint16_t status_match = STATUS_MATCH_ANY;
+        QueuePosition last;
+    };
+    std::optional<Walk> walk;
+};
+
+// A reply and the descriptor that goes with it (owned by the caller once
+// returned; -1 for none).
+struct Answer {
+    cas::Reply reply;
+    int descriptor = -1;
+};
+
+class RequestServer {
+public:
+    RequestServer(QueueStore& store, Scheduler& scheduler, ManagerConfig& config);
+
+    // Answers one request. `descriptor` is the one the client passed with it
+    // (or -1); it stays the caller's to close.
+    Answer answer(const cas::Request& request, int descriptor, ClientSession& session);
+
+private:
+    Answer install_check();
+    Answer submit_task(const cas::Request& request, int descriptor);
+    Answer abort_event();
+    Answer find_first(const cas::Request& request, ClientSession& session);
+    Answer find_next(const cas::Request& request, ClientSession& session);
+    Answer open_file(const cas::Request& request);
+    Answer delete_file(const cas::Request& request);
+    Answer external_data();
+    Answer autoreceive(const cas::Request& request);
+    Answer event_status();
+    Answer queue_status(const cas::Request& request);
+    Answer hardware_status();
+    Answer move_received_file(const cas::Request& request, int descriptor);
+
+    Answer open_group_list(std::uint16_t handle);
+    Answer open_event_file(std::uint8_t queue, std::uint16_t handle, std::uint16_t file_number);
+    // The name of a received data file inside RECEIVED/, when the record's
+    // path really points there.
+    std::optional<std::string> received_file_name(const std::string& record_path) const;
+
+    QueueStore& m_store;
+    Scheduler& m_scheduler;
+    ManagerConfig& m_config;
+};

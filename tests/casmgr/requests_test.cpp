@@ -1,0 +1,392 @@
+// The manager's requests end to end: a real casmgr, the request layer and a
+// raw client for what the request layer never sends.
+#include "fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string stored_task(const fs::path& cas, const char* queue, int handle)
+{
+    return read_file(cas / queue / queued_task_file_name(static_cast<std::uint16_t>(handle)));
+}
+
+std::vector<int> walk(std::uint8_t queue, std::uint16_t status = 0xFFFF)
+{
+    std::vector<int> handles;
+    for (int handle = cas_find_first(status, 0, queue); handle >= 0; handle = cas_find_next(queue))
+        handles.push_back(handle);
+    return handles;
+}
+
+RunOptions quick()
+{
+    RunOptions options;
+    options.timeout_seconds = 20;
+    return options;
+}
+
+using RequestsTest = ManagerTest;
+
+TEST_F(RequestsTest, SubmittedEventIsQueuedWaitingAndCanBeWalkedOpenedAndDeleted)
+{
+    std::string bytes = control_file_bytes(send_header("first"), "Hello\nthere\n", { file_record("/tmp/a.pcx") });
+    int handle = submit(bytes);
+    ASSERT_GT(handle, 0);
+    ASSERT_LE(handle, 0x7FFF);
+
+    // The stored copy is the submitted file with status waiting and the
+    // store's sequence number; the client's file may go.
+    std::string stored = stored_task(cas(), "QUEUE", handle);
+    ASSERT_EQ(stored.size(), bytes.size());
+    EXPECT_EQ(get_i16(std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()), 2), STATUS_WAITING);
+    EXPECT_EQ(stored.substr(4, 125), bytes.substr(4, 125));
+    EXPECT_EQ(stored.substr(133), bytes.substr(133));
+
+    std::uint16_t count = 0, cx = 0;
+    EXPECT_EQ(cas_queue_status(0, count, cx), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(walk(0), std::vector<int> { handle });
+    EXPECT_EQ(walk(0, STATUS_WAITING), std::vector<int> { handle });
+    EXPECT_TRUE(walk(0, STATUS_COMPLETE).empty());
+
+    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(read_descriptor(fd), stored);
+
+    EXPECT_EQ(cas_delete_file(static_cast<std::uint16_t>(handle), 0, 0), 0);
+    EXPECT_EQ(cas_queue_status(0, count, cx), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(fs::exists(cas() / "QUEUE" / queued_task_file_name(static_cast<std::uint16_t>(handle))));
+    EXPECT_EQ(cas_delete_file(static_cast<std::uint16_t>(handle), 0, 0), -0x0202);
+}
+
+TEST_F(RequestsTest, PendingQueueRunsByDateTimeThenSubmission)
+{
+    int late = submit(control_file_bytes(send_header("late", 0x5A22, 0x0000)));
+    int early_second = submit(control_file_bytes(send_header("early2", 0x5A21, 0x6000)));
+    int earliest = submit(control_file_bytes(send_header("earliest", 0x5A21, 0x5000)));
+    int early_third = submit(control_file_bytes(send_header("early3", 0x5A21, 0x6000)));
+    EXPECT_EQ(walk(0), (std::vector<int> { earliest, early_second, early_third, late }));
+
+    // The order and the handles survive a restart.
+    restart();
+    EXPECT_EQ(walk(0), (std::vector<int> { earliest, early_second, early_third, late }));
+    int next = submit(control_file_bytes(send_header("after restart", 0x5A23, 0)));
+    EXPECT_GT(next, late);
+    EXPECT_EQ(walk(0).back(), next);
+}
+
+TEST_F(RequestsTest, BadControlFilesAreRefused)
+{
+    std::string good = control_file_bytes(send_header("x"), "", { file_record("/tmp/a.pcx") });
+    auto with = [&](std::size_t offset, std::uint8_t value) {
+        std::string bytes = good;
+        bytes[offset] = static_cast<char>(value);
+        return bytes;
+    };
+    std::string unterminated_phone = good;
+    std::fill(unterminated_phone.begin() + 12, unterminated_phone.begin() + 59, '5');
+    std::string unterminated_path = good;
+    std::fill(unterminated_path.begin() + 383 + 15, unterminated_path.begin() + 383 + 95, 'a');
+    ControlFileHeader group = send_header("group");
+    group.event_type = EVENT_GROUP_SEND;
+    group.phone_number = "NOSUCH.GCF";
+    ControlFileHeader escaping_group = group;
+    escaping_group.phone_number = "../outside.gcf";
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "empty", "" },
+        { "shorter than a header", good.substr(0, 200) },
+        { "unknown event type", with(0, 6) },
+        { "unknown transfer type", with(1, 3) },
+        { "record offset inside the header", with(10, 0x10) },
+        { "file count beyond the end", with(8, 2) },
+        { "trailing bytes", good + "junk" },
+        { "unterminated phone number", unterminated_phone },
+        { "unterminated file path", unterminated_path },
+        { "unknown file type", with(383, 5) },
+        { "group send without its group file", control_file_bytes(group) },
+        { "group file outside the CAS directory", control_file_bytes(escaping_group) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(submit(c.bytes), -0x0208);
+    }
+    EXPECT_EQ(cas_submit_task((m_cas / "missing.tmp").string()), -0x0302);
+    std::uint16_t count = 0, cx = 0;
+    cas_queue_status(0, count, cx);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(fs::is_empty(cas() / "QUEUE"));
+    EXPECT_EQ(submit(good), 1);
+}
+
+TEST_F(RequestsTest, GroupEventOpensItsListFromTheCasDirectory)
+{
+    std::string list(384, '\0');
+    list[3] = '5';
+    write_file(cas() / "12C0C000.gcf", list);
+    ControlFileHeader group = send_header("group");
+    group.event_type = EVENT_GROUP_SEND;
+    group.phone_number = "12C0C000.gcf";
+    int handle = submit(control_file_bytes(group, "", { file_record("/tmp/a.pcx") }));
+    ASSERT_GT(handle, 0);
+    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 3);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(read_descriptor(fd), list);
+    int plain = submit(control_file_bytes(send_header("plain")));
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(plain), 0, 3), -0x0302);
+}
+
+TEST_F(RequestsTest, RequestErrorsAreCasCodes)
+{
+    EXPECT_EQ(cas_find_next(0), -0x0203);
+    EXPECT_EQ(cas_find_first(0xFFFF, 0, 0), -0x0204);
+    EXPECT_EQ(cas_find_first(0xFFFF, 0, 3), -0x0207);
+    EXPECT_EQ(cas_open_file(0x1234, 0, 0), -0x0202);
+    EXPECT_EQ(cas_open_file(0x1234, 0, 4), -0x0207);
+    EXPECT_EQ(cas_open_file(0x1234, 0, 3), -0x0202);
+    EXPECT_EQ(cas_delete_file(0x1234, 0, 1), -0x0202);
+    EXPECT_EQ(cas_delete_file(1, 0, 9), -0x0207);
+    std::uint16_t count = 0, cx = 0;
+    EXPECT_EQ(cas_queue_status(7, count, cx), -0x0207);
+    EXPECT_EQ(cas_move_received_file(0x1234, 1, (m_cas / "out.dcx").string()), -0x0202);
+    EXPECT_FALSE(fs::exists(m_cas / "out.dcx"));
+    std::array<std::uint8_t, 511> status {};
+    EXPECT_LT(cas_event_status(status), 0);
+    EXPECT_LT(cas_abort_event(), 0);
+    RawClient client;
+    auto reply = client.call(request_of(0x33));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->ax, -0x0201);
+}
+
+TEST_F(RequestsTest, ExternalDataHardwareStatusAndAutoAnswer)
+{
+    std::array<std::uint8_t, 256> buffer {};
+    ASSERT_EQ(cas_get_external_data(buffer), 0);
+    ExternalData data = decode_external_data(buffer);
+    EXPECT_EQ(data.version_major, 1);
+    EXPECT_EQ(data.version_minor, 2);
+    EXPECT_EQ(data.cas_directory, cas().string() + "/");
+
+    std::array<std::uint8_t, 128> hardware {};
+    ASSERT_EQ(cas_hardware_status(hardware), 0);
+    EXPECT_EQ(hardware[20], 'B');
+    EXPECT_EQ(hardware[1] & 7, 0);  // idle
+
+    EXPECT_EQ(cas_autoreceive_query(), 0);
+    EXPECT_EQ(cas_autoreceive_set(3), 3);
+    EXPECT_EQ(cas_autoreceive_query(), 3);
+    restart();
+    EXPECT_EQ(cas_autoreceive_query(), 3);
+    EXPECT_EQ(read_file(cas() / "CASMGR.CFG")[70], 3);
+}
+
+TEST_F(RequestsTest, ConfiguredSettingsReachTheTools)
+{
+    std::string config = read_file(cas() / "CASMGR.CFG");
+    ASSERT_EQ(config.size(), 576u);
+    std::string sender = "Accounts Dept";
+    std::copy(sender.begin(), sender.end(), config.begin() + 4);
+    std::string csid = "+1 555 1212";
+    std::copy(csid.begin(), csid.end(), config.begin() + 36);
+    std::string logo = "LOGO.PCX";
+    std::copy(logo.begin(), logo.end(), config.begin() + 57);
+    config[71] = 'D';
+    write_file(cas() / "CASMGR.CFG", config);
+    restart();
+    std::array<std::uint8_t, 256> buffer {};
+    ASSERT_EQ(cas_get_external_data(buffer), 0);
+    ExternalData data = decode_external_data(buffer);
+    EXPECT_EQ(data.default_sender, sender);
+    EXPECT_EQ(data.ccitt_id, csid);
+    EXPECT_EQ(data.default_logo, logo);
+    EXPECT_EQ(decode_hardware_status().board_type, '4');
+}
+
+class ReceivedFilesTest : public ManagerTest {
+protected:
+    void SetUp() override
+    {
+        m_manager = std::make_unique<CasManager>(1, cas());
+        fs::create_directories(cas());
+        fax_path = seed_received_file(cas(), "FAX00001.DCX", "fax page bytes");
+        SeedEvent event;
+        event.queue = 1;
+        event.handle = 0x0042;
+        event.header.event_type = EVENT_RECEIVE;
+        event.header.station_id = "REMOTE";
+        event.records = { file_record(fax_path.string(), FILE_TYPE_DCX, FILE_NEW, 14),
+                          file_record("/etc/passwd", FILE_TYPE_OTHER, FILE_NEW) };
+        seed_event(cas(), event);
+        ManagerTest::SetUp();
+    }
+
+    FileTransferRecord record(int index)
+    {
+        std::string stored = stored_task(cas(), "RECEIVE", 0x42);
+        RecordBytes bytes {};
+        std::copy_n(stored.begin() + 383 + index * 128, 128, bytes.begin());
+        return decode_record(bytes);
+    }
+
+    fs::path fax_path;
+};
+
+TEST_F(ReceivedFilesTest, OpeningMarksReadAndMovingCopiesMarksAndDrops)
+{
+    EXPECT_EQ(walk(1), std::vector<int> { 0x42 });
+    int fd = cas_open_file(0x42, 1, 1);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(read_descriptor(fd), "fax page bytes");
+    EXPECT_EQ(record(0).file_status, FILE_READ);
+
+    fs::path destination = m_cas / "moved.dcx";
+    ASSERT_EQ(cas_move_received_file(0x42, 1, destination.string()), 0);
+    EXPECT_EQ(read_file(destination), "fax page bytes");
+    EXPECT_EQ(record(0).file_status, FILE_MOVED);
+    EXPECT_EQ(record(0).file_path, destination.string());
+    EXPECT_FALSE(fs::exists(fax_path));
+
+    // Moved once is moved: no second copy, and an existing file is never overwritten.
+    EXPECT_EQ(cas_move_received_file(0x42, 1, (m_cas / "again.dcx").string()), -0x0302);
+    EXPECT_FALSE(fs::exists(m_cas / "again.dcx"));
+    EXPECT_EQ(cas_move_received_file(0x42, 1, destination.string()), -0x020C);
+    EXPECT_EQ(read_file(destination), "fax page bytes");
+}
+
+TEST_F(ReceivedFilesTest, ARecordNeverReachesOutsideTheReceivedDirectory)
+{
+    EXPECT_EQ(cas_open_file(0x42, 2, 1), -0x0302);
+    EXPECT_EQ(cas_move_received_file(0x42, 2, (m_cas / "passwd").string()), -0x0302);
+    EXPECT_FALSE(fs::exists(m_cas / "passwd"));
+    EXPECT_EQ(cas_open_file(0x42, 3, 1), -0x0302);
+    EXPECT_EQ(record(1).file_status, FILE_NEW);
+}
+
+TEST_F(ReceivedFilesTest, DeletingAReceivedEventTakesItsDataFiles)
+{
+    EXPECT_EQ(cas_delete_file(0x42, 0, 1), 0);
+    EXPECT_FALSE(fs::exists(fax_path));
+    EXPECT_TRUE(fs::exists("/etc/passwd"));
+    EXPECT_TRUE(walk(1).empty());
+}
+
+TEST_F(RequestsTest, EachConnectionWalksOnItsOwn)
+{
+    for (int i = 0; i < 3; ++i)
+        submit(control_file_bytes(send_header("walk " + std::to_string(i))));
+    RawClient first, second;
+    auto first_reply = first.call(request_of(cas::FN_FIND_FIRST, 0, 0, 0xFFFF));
+    auto second_reply = second.call(request_of(cas::FN_FIND_FIRST, 0, 0, 0xFFFF));
+    ASSERT_TRUE(first_reply && second_reply);
+    EXPECT_EQ(first_reply->bx, 1);
+    EXPECT_EQ(first.call(request_of(cas::FN_FIND_NEXT, 0))->bx, 2);
+    EXPECT_EQ(second_reply->bx, 1);
+    EXPECT_EQ(second.call(request_of(cas::FN_FIND_NEXT, 0))->bx, 2);
+    EXPECT_EQ(first.call(request_of(cas::FN_FIND_NEXT, 0))->bx, 3);
+    EXPECT_EQ(first.call(request_of(cas::FN_FIND_NEXT, 0))->ax, -0x0204);
+    EXPECT_EQ(second.call(request_of(cas::FN_FIND_NEXT, 0))->bx, 3);
+}
+
+TEST_F(RequestsTest, GarbageAndSlowClientsDoNotStopTheManager)
+{
+    RawClient garbage;
+    ASSERT_TRUE(garbage.send_bytes(std::vector<std::uint8_t>(40, 0xEE)));
+    EXPECT_TRUE(garbage.closed_by_peer());
+
+    // A request sent one byte at a time, with another client served between.
+    RawClient slow, other;
+    auto header = cas::encode_request_header(request_of(cas::FN_QUEUE_STATUS, 0));
+    for (std::size_t i = 0; i + 1 < header.size(); ++i)
+        ASSERT_TRUE(slow.send_bytes({ header[i] }));
+    auto reply = other.call(request_of(cas::FN_INSTALL_CHECK));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->ax & 0xFF, 0xFF);
+    ASSERT_TRUE(slow.send_bytes({ header.back() }));
+    reply = slow.receive_reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->ax, 0);
+
+    // A truncated request followed by a hang-up.
+    {
+        RawClient truncated;
+        truncated.send_bytes({ header.begin(), header.begin() + 5 });
+    }
+    EXPECT_EQ(cas_installed(), 0xFF);
+}
+
+TEST_F(RequestsTest, ASecondManagerForTheBoardIsRefused)
+{
+    TempDir other;
+    RunResult second = run("casmgr", { "-b", "1", "-d", (other / "CAS").string() }, quick());
+    EXPECT_EQ(second.code, 1);
+    EXPECT_NE(second.err.find("already served"), std::string::npos) << second.err;
+    EXPECT_FALSE(fs::exists(other / "CAS"));
+    EXPECT_EQ(cas_installed(), 0xFF);
+    EXPECT_TRUE(fs::exists(m_run.path() / "cas-CB.sock"));
+
+    // Another board on the same CAS directory is refused too.
+    RunResult same_directory = run("casmgr", { "-b", "2", "-d", cas().string() }, quick());
+    EXPECT_EQ(same_directory.code, 1);
+    EXPECT_NE(same_directory.err.find("in use"), std::string::npos) << same_directory.err;
+    EXPECT_FALSE(fs::exists(m_run.path() / "cas-CC.sock"));
+}
+
+TEST_F(RequestsTest, StopLeavesQueuesAndRemovesTheSocket)
+{
+    struct stat info {};
+    ASSERT_EQ(::stat(m_run.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((m_run.path() / "cas-CB.sock").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    int handle = submit(control_file_bytes(send_header("kept")));
+    EXPECT_EQ(m_manager->stop(), 0);
+    EXPECT_FALSE(fs::exists(m_run.path() / "cas-CB.sock"));
+    EXPECT_TRUE(fs::exists(cas() / "QUEUE" / queued_task_file_name(static_cast<std::uint16_t>(handle))));
+}
+
+TEST_F(RequestsTest, StartCleansTemporaryFilesAndQuarantinesDamagedOnes)
+{
+    int handle = submit(control_file_bytes(send_header("good")));
+    m_manager->stop();
+    write_file(cas() / "QUEUE" / ".tmp-1-1-20000000.TSK", "half");
+    write_file(cas() / "QUEUE" / "30000000.TSK", "too short");
+    write_file(cas() / "LOG" / "notes.txt", "stray");
+    restart();
+    EXPECT_EQ(walk(0), std::vector<int> { handle });
+    EXPECT_FALSE(fs::exists(cas() / "QUEUE" / ".tmp-1-1-20000000.TSK"));
+    EXPECT_EQ(read_file(cas() / "QUARANTINE" / "QUEUE-30000000.TSK"), "too short");
+    EXPECT_EQ(read_file(cas() / "QUARANTINE" / "LOG-notes.txt"), "stray");
+}
+
+TEST_F(RequestsTest, ClientsOfAnotherUserAreRefused)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    // Open the way to the socket, so that only the manager's own check stands.
+    fs::permissions(m_run.path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(m_run.path() / "cas-CB.sock", fs::perms::all);
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        RawClient client;
+        if (!client.connected())
+            ::_exit(3);
+        ::_exit(client.call(request_of(cas::FN_INSTALL_CHECK)) ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
