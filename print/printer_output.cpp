@@ -1,6 +1,7 @@
 #include "printer_output.h"
 
 #include "console.h"
+#include "frame.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -177,10 +178,10 @@ void PrinterOutput::flush()
     int error = 0;
     std::size_t done = 0;
     while (!deliver(done, error)) {
-        if (critical_error_handler(error) == DeviceErrorAnswer::fail) {
-            m_write_failed = true;
-            break;
-        }
+        // Failing the write fails the page: a fax that did not reach the
+        // printer must not count as printed (and then be deleted or moved).
+        if (critical_error_handler(error) == DeviceErrorAnswer::fail)
+            fatal_error("Failed to write to '%s'", m_target.c_str());
     }
     m_buffer.clear();
 }

@@ -34,8 +34,8 @@ public:
     // into raw mode so that every byte reaches the printer unaltered.
     OpenResult open();
     void close();
-    // True when some bytes could not be written (the user chose Fail, or no
-    // one was there to ask).
+    // True when the printer refused the finished job or the device reported
+    // an error on closing. (A write the user fails ends the program at once.)
     bool write_failed() const { return m_write_failed; }
     const std::string& target() const { return m_target; }
 
