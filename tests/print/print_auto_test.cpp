@@ -263,3 +263,19 @@ TEST_F(AutoPrint, BoardsWithoutAManagerArePassedOver)
     EXPECT_FALSE(fs::exists(work / "two.pcl"));
     expect_printed_fax(read_file(work / "one.pcl"));
 }
+
+TEST_F(AutoPrint, DeletesEveryFaxOfAPass)
+{
+    for (std::uint16_t handle : { 0x0701, 0x0702, 0x0703 })
+        seed_fax(handle, *fax);
+    start_manager();
+    RunResult result = ksprint({ "-a", "-e", "-x", "-q", "-g", "print.log", "-o", "out.pcl" });
+    ASSERT_EQ(result.code, 0) << result.out;
+    EXPECT_TRUE(receive_queue().empty());
+    auto log = lines_of(read_file(work / "print.log"));
+    ASSERT_EQ(log.size(), 11u);
+    for (std::size_t line : { 6u, 8u, 10u })
+        EXPECT_EQ(log[line], "    DELETED from fax board queue");
+    // Automatic printing never empties the output: all three faxes are there.
+    EXPECT_EQ(read_pcl(read_file(work / "out.pcl"), PRINTER_DOTS).size(), 6u);
+}
