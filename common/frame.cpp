@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,9 +19,19 @@ FrameSettings settings;
 constexpr const char* VERSION = "5.2";
 constexpr const char* MORE_PROMPT = "[press a key for more]";
 
+// "-" starts an option. "/" does too, as the DOS switch character, except in
+// a word that is a path: one with a further "/" or one that names an
+// existing file or directory ("/tmp/fax", "/home").
 bool is_option_word(const char* word)
 {
-    return word[0] == '-' || word[0] == '/';
+    if (word[0] == '-')
+        return true;
+    if (word[0] != '/')
+        return false;
+    if (std::strchr(word + 1, '/') != nullptr)
+        return false;
+    struct stat info;
+    return ::stat(word, &info) != 0;
 }
 
 void print_error_text(const char* format, va_list arguments)

@@ -44,6 +44,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitArguments,
         SplitCase { "plain_then_option", { "3", "-q" }, { "3" }, { "q" } },
         SplitCase { "spaces_inside_word", { "-a", "John Smith", "-v" }, {}, { "aJohn Smith", "v" } },
         SplitCase { "lone_switch", { "-" }, {}, { "" } },
+        SplitCase { "absolute_path_is_a_value", { "-d", "/tmp/fax" }, {}, { "d/tmp/fax" } },
+        SplitCase { "absolute_path_is_plain", { "/home/u/a.pcx", "5551212", "-q" }, { "/home/u/a.pcx", "5551212" }, { "q" } },
+        SplitCase { "existing_directory_is_plain", { "/tmp", "-q" }, { "/tmp" }, { "q" } },
+        SplitCase { "slash_help", { "/?" }, {}, { "?" } },
         SplitCase { "long_option", { "-u", std::string(5000, 'x') }, {}, { "u" + std::string(5000, 'x') } }),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
