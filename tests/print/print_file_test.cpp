@@ -160,7 +160,7 @@ TEST_F(PrintFile, InfoModeListsPagesAndLeavesTheOutputAlone)
 {
     write_file(work / "out.pcl", "keep");
     fs::path fax = directory->path() / "fax.dcx";
-    RunResult result = ksprint({ relative(fax), "-i", "-o", "out.pcl" });
+    RunResult result = ksprint({ fax.string(), "-i", "-o", "out.pcl" });
     ASSERT_EQ(result.code, 0);
     EXPECT_EQ(result.out, "\nFile: " + upper(fax.string()) + "\n"
                               "  Page 1 of 4. (0.5 inches) \n"
