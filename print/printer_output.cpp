@@ -111,8 +111,10 @@ PrinterOutput::OpenResult PrinterOutput::open()
         return OpenResult::opened;
     }
 
+    // A USB printer that is not there is an open failure, never a new file.
+    int create = usb_printer_number(m_target) >= 0 ? 0 : O_CREAT;
     std::string path = target_path(m_target);
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+    m_fd = ::open(path.c_str(), O_WRONLY | create | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
     if (m_fd < 0)
         return OpenResult::open_failed;
     if (::isatty(m_fd) && !set_terminal_raw(m_fd))

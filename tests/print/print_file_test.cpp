@@ -222,6 +222,14 @@ TEST_F(PrintFile, OutputTargets)
     EXPECT_TRUE(fs::exists(work / "one.pcl"));
     EXPECT_FALSE(fs::exists(work / "two.pcl"));
 
+    // LPT3 is the third USB printer; where there is none, nothing is created.
+    if (!fs::exists("/dev/usb/lp2")) {
+        result = ksprint({ fax, "-o", "lpt3" });
+        EXPECT_EQ(result.code, 250);
+        EXPECT_NE(result.out.find("\n\aError: Failed to open 'lpt3'\n"), std::string::npos);
+        EXPECT_FALSE(fs::exists(work / "lpt3"));
+    }
+
     // A write that fails with no one at a terminal to retry it.
     result = ksprint({ fax, "-o/dev/full" });
     EXPECT_EQ(result.code, 250);
