@@ -219,6 +219,22 @@ int open_fax_file(const std::string& path)
     return fd;
 }
 
+// The output file is emptied before each file is printed: it must not be
+// one of the faxes to print.
+void refuse_output_onto_input(const std::vector<std::string>& arguments)
+{
+    if (print_settings.info_mode)
+        return;
+    struct stat output {};
+    if (::stat(target_path(*print_settings.output_targets[0]).c_str(), &output) != 0 || !S_ISREG(output.st_mode))
+        return;
+    for (const std::string& argument : arguments) {
+        struct stat input {};
+        if (::stat(argument.c_str(), &input) == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino)
+            fatal_error("Can't print '%s' onto itself.", full_path(argument).c_str());
+    }
+}
+
 void print_file(const std::string& argument, bool whole_file)
 {
     PrintSettings& s = print_settings;
@@ -337,6 +353,7 @@ int main(int argc, char** argv)
     if (s.auto_mode)
         auto_print();
 
+    refuse_output_onto_input(args.plain);
     bool whole_files = args.plain.size() > 1;
     for (const std::string& argument : args.plain)
         print_file(argument, whole_files);

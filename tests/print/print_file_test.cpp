@@ -320,6 +320,16 @@ TEST_F(PrintFile, BadFilesGiveTheirMessages)
     RunResult result = ksprint({ "dir.dcx", "-o", "out.pcl" });
     EXPECT_EQ(result.code, 250);
     EXPECT_NE(result.out.find("\n\aError: Can't open file '" + (work / "dir.dcx").string() + "'.\n"), std::string::npos);
+    // The output named as the input: the fax is kept, nothing is printed.
+    std::string text_fax = (*pages)[1].pcx;
+    write_file(work / "self.pcx", text_fax);
+    write_file(work / "other.pcx", text_fax);
+    result = ksprint({ "other.pcx", "self.pcx", "-o", "./self.pcx" });
+    EXPECT_EQ(result.code, 250);
+    EXPECT_NE(result.out.find("\n\aError: Can't print '" + (work / "self.pcx").string() + "' onto itself.\n"),
+              std::string::npos);
+    EXPECT_EQ(read_file(work / "self.pcx"), text_fax);
+
     result = ksprint({ "missing.dcx" });
     EXPECT_EQ(result.code, 250);
     EXPECT_NE(result.out.find("Can't open file '" + (work / "missing.dcx").string() + "'."), std::string::npos);
