@@ -185,6 +185,9 @@ void RunLengthDecoder::feed(const std::uint8_t* bytes, std::size_t count)
             m_run_length = -1;
         } else if ((byte & 0xC0) == 0xC0) {
             m_run_length = byte & 0x3F;
+        } else if (m_position + 1 < m_width && m_position < SCAN_LINE_BYTES) {
+            // The common case: one byte inside the line.
+            m_line[static_cast<std::size_t>(m_position++)] = static_cast<std::uint8_t>(~byte);
         } else {
             store(byte, 1);
         }

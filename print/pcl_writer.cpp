@@ -64,7 +64,33 @@ char* put_text(char* out, const char* text)
     return out + length;
 }
 
+// Stretches into a row without clearing it first; every byte below the
+// returned length is written.
+int stretch_into(const ScanLine& line, int extent, OutputRow& row)
+{
+    const auto& dots = stretch_tables.dots;
+    std::size_t source = 0;
+    std::size_t target = 0;
+    std::size_t end = static_cast<std::size_t>(std::clamp(extent, 0, SCAN_LINE_BYTES));
+    for (; source + 3 <= end; source += 3, target += 4)
+        put_dots(row, target, dots[0][line[source]] | dots[1][line[source + 1]] | dots[2][line[source + 2]]);
+    if (source < end) {
+        std::uint32_t tail = dots[0][line[source]];
+        if (source + 1 < end)
+            tail |= dots[1][line[source + 1]];
+        put_dots(row, target, tail);
+        target += 4;
+    }
+    return static_cast<int>(target);
+}
+
 } // namespace
+
+void stretch_line(const ScanLine& line, int extent, OutputRow& row)
+{
+    row.fill(0);
+    stretch_into(line, extent, row);
+}
 
 int sheet_length(const PrintOptions& options)
 {
@@ -102,31 +128,19 @@ int black_extent(const ScanLine& line)
     return n;
 }
 
-void stretch_line(const ScanLine& line, int extent, OutputRow& row)
-{
-    row.fill(0);
-    const auto& dots = stretch_tables.dots;
-    std::size_t source = 0;
-    std::size_t target = 0;
-    std::size_t end = static_cast<std::size_t>(std::clamp(extent, 0, SCAN_LINE_BYTES));
-    for (; source + 3 <= end; source += 3, target += 4)
-        put_dots(row, target, dots[0][line[source]] | dots[1][line[source + 1]] | dots[2][line[source + 2]]);
-    if (source < end) {
-        std::uint32_t tail = dots[0][line[source]];
-        if (source + 1 < end)
-            tail |= dots[1][line[source + 1]];
-        put_dots(row, target, tail);
-    }
-}
-
 RowSpan trim_row(const OutputRow& row)
 {
+    return trim_row(row, OUTPUT_ROW_BYTES);
+}
+
+RowSpan trim_row(const OutputRow& row, int end)
+{
     int first = 0;
-    while (first < OUTPUT_ROW_BYTES && row[static_cast<std::size_t>(first)] == 0)
+    while (first < end && row[static_cast<std::size_t>(first)] == 0)
         ++first;
-    if (first == OUTPUT_ROW_BYTES)
+    if (first == end)
         return {};
-    int last = OUTPUT_ROW_BYTES - 1;
+    int last = end - 1;
     while (row[static_cast<std::size_t>(last)] == 0)
         --last;
     return { first, last + 1 - first };
@@ -159,13 +173,17 @@ void PrinterPage::write_scan_line(const ScanLine& line)
     int extent = black_extent(line);
     RowSpan span;
     if (extent != 0) {
-        if (m_options.scale) {
-            stretch_line(line, extent, m_row);
-        } else {
-            m_row.fill(0);
+        // Each row overwrites the bytes it uses; only what is left of the
+        // previous row past them needs clearing.
+        int used = extent;
+        if (m_options.scale)
+            used = stretch_into(line, extent, m_row);
+        else
             std::memcpy(m_row.data(), line.data(), static_cast<std::size_t>(extent));
-        }
-        span = trim_row(m_row);
+        if (used < m_row_used)
+            std::memset(m_row.data() + used, 0, static_cast<std::size_t>(m_row_used - used));
+        m_row_used = used;
+        span = trim_row(m_row, used);
     }
 
     int repetitions = 1;

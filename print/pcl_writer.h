@@ -52,6 +52,8 @@ struct RowSpan {
     int width = 0;
 };
 RowSpan trim_row(const OutputRow& row);
+// The same, knowing that the row is zero from `end` on.
+RowSpan trim_row(const OutputRow& row, int end);
 
 // Where a printed page goes: the printer output, the progress figure and
 // the keyboard.
@@ -90,4 +92,5 @@ private:
     std::int16_t m_progress_count = 0;
     int m_lines_per_percent = 1;
     OutputRow m_row {};
+    int m_row_used = 0;  // bytes of m_row that may be non-zero
 };
