@@ -146,6 +146,22 @@ def pages():
         put("pages", "dcx-overlapping", dcx([pcx_small])[:8] + struct.pack("<II", 12, 0) + pcx_small)
 
 
+def print_reader():
+    # The page seeds again, each read as a .DCX (first byte 0) and a .PCX (1).
+    for name in sorted(os.listdir(os.path.join(CORPUS, "pages"))):
+        data = open(os.path.join(CORPUS, "pages", name), "rb").read()
+        put("print_reader", "dcx-" + name, b"\0" + data)
+        put("print_reader", "pcx-" + name, b"\1" + data)
+
+
+def send_files():
+    put("send_files", "phone-book", b"\x03SMIth | 555-1212 | John Smith\r\n; comment line\r\n"
+        b"JON|5551213|Jones|14:30|12/25/26 ; trailing\r\n|only|\n")
+    put("send_files", "list-file", b"\x00report.pcx | 5551212 | Smith | 09:15\r\nletter.txt|5551213\r\n;x\r\n")
+    put("send_files", "argument-file", b'\x00report.pcx 5551212 -a "John Smith" -c cover.txt\r\n-t "unterminated\n')
+    put("send_files", "long-lines", b"\x05" + b"A" * 300 + b"|" + b"B" * 200 + b"\r\n" + b'"' + b' "' * 400 + b"\n")
+
+
 def cover_texts():
     put("cover_text", "letter", b"\x00Dear Smith,\r\n\r\nThe report is attached.\r\n\tRegards\r\n")
     put("cover_text", "wide-form-feeds", b"\x01" + b"x" * 200 + b"\x0c\x0cpage three\n")
@@ -159,3 +175,5 @@ requests()
 configs()
 pages()
 cover_texts()
+send_files()
+print_reader()

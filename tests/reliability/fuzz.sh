@@ -11,11 +11,12 @@ seconds=${FUZZ_SECONDS:-20}
 
 source "$root/tests/reliability/harnesses.sh"
 
+mkdir -p "$build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DKESTRO_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_C_FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined" \
         -DCMAKE_CXX_FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined" \
-        >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; echo "fuzz: configure failed"; exit 1; }
+        >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; echo "fuzz: configure failed"; exit 1; }
 fi
 targets=""
 for harness in $HARNESSES; do targets="$targets fuzz_$harness"; done
