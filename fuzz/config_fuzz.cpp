@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,13 @@ struct Scratch {
     int cas = -1;
     int quarantine = -1;
     std::string path;
+
+    ~Scratch()
+    {
+        ::close(cas);
+        ::close(quarantine);
+        std::filesystem::remove_all(path);
+    }
 };
 
 Scratch& scratch()

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -82,6 +83,13 @@ struct Manager {
         listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         FUZZ_CHECK(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
         FUZZ_CHECK(::listen(listening, 16) == 0);
+    }
+
+    ~Manager()
+    {
+        connections.reset();
+        ::close(listening);
+        std::filesystem::remove_all(directory);
     }
 
     // One poll-and-serve pass of the manager's event loop, without waiting.

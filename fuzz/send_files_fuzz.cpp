@@ -19,15 +19,22 @@
 
 namespace {
 
+// A scratch file for the whole run, removed at exit.
+struct ScratchFile {
+    std::string path;
+    ScratchFile()
+    {
+        char pattern[] = "/tmp/send-files-fuzz-XXXXXX";
+        ::close(::mkstemp(pattern));
+        path = pattern;
+    }
+    ~ScratchFile() { ::unlink(path.c_str()); }
+};
+
 const std::string& scratch_file()
 {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/send-files-fuzz-XXXXXX";
-        int fd = ::mkstemp(pattern);
-        ::close(fd);
-        return std::string(pattern);
-    }();
-    return path;
+    static const ScratchFile file;
+    return file.path;
 }
 
 std::vector<std::string> pieces(const std::string& path, std::size_t length)
