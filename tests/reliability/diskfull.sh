@@ -25,7 +25,9 @@ count() { # adds the figures of a result line
 }
 
 if mount -t tmpfs -o size=1m tmpfs "$mnt"; then
-    line=$("$build/tests/rel_faults" full "$mnt" | tee /dev/stderr | tail -1) || status=1
+    out=$("$build/tests/rel_faults" full "$mnt") || status=1
+    echo "$out"
+    line=$(echo "$out" | tail -1)
     count "$line"
     umount "$mnt"
 else
@@ -33,7 +35,9 @@ else
 fi
 truncate -s 8M "$image"
 if mkfs.ext4 -q -F "$image" && mount -o loop "$image" "$mnt"; then
-    line=$("$build/tests/rel_faults" full "$mnt" | tee /dev/stderr | tail -1) || status=1
+    out=$("$build/tests/rel_faults" full "$mnt") || status=1
+    echo "$out"
+    line=$(echo "$out" | tail -1)
     count "$line"
     umount "$mnt"
 else
@@ -41,7 +45,9 @@ else
 fi
 for injection in "write ENOSPC" "write EIO" "pwrite64 ENOSPC" "fsync EIO" "fsync ENOSPC" "renameat ENOSPC" \
                  "renameat EIO" "openat ENOSPC" "openat EIO" "unlinkat EIO"; do
-    line=$("$build/tests/rel_faults" errors $injection | tee /dev/stderr | tail -1) || status=1
+    out=$("$build/tests/rel_faults" errors $injection) || status=1
+    echo "$out"
+    line=$(echo "$out" | tail -1)
     count "$line"
     points=$((points + $(echo "$line" | sed -n 's/.*: \([0-9]*\) injection points.*/\1/p')))
 done

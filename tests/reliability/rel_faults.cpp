@@ -901,6 +901,13 @@ int load_run(int seconds)
         if (std::system(command.c_str()) != 0)
             std::printf("note: no netpbm page; calls will fail and land in the log as errors\n");
     }
+    // The sender's log keeps every call of the run (a CASMGR.CFG of defaults
+    // with a log limit of 30000), so that no finished event is trimmed away.
+    fs::create_directories(sender_cas);
+    std::string settings(576, '\0');
+    settings[574] = static_cast<char>(30000 & 0xFF);
+    settings[575] = static_cast<char>(30000 >> 8);
+    write_all(sender_cas / "CASMGR.CFG", settings);
     pid_t sender = start_board(world, 1, sender_cas, "5551001");
     pid_t receiver = start_board(world, 2, receiver_cas, "5551002");
     if (!board_ready(sender, 1) || !board_ready(receiver, 2)) {
@@ -1093,10 +1100,10 @@ int load_run(int seconds)
     }
     for (const auto& f : faults)
         std::printf("FAULT: %s\n", f.c_str());
-    std::printf("%d s, 8 clients: %d changes, %d listings, %zu submissions, %zu deleted, %d calls sent, "
-                "%d faxes received (%zu moved), faults %zu\n",
-                seconds, operations.load(), listings.load(), submitted.size(), deleted_pending.size(), sent, receptions,
-                board2_moved.size(), faults.size());
+    std::printf("%d s, 8 clients: %d changes, %d listings, %zu submissions, %zu deleted, %d calls sent and "
+                "logged, %d faxes received (%zu moved), faults %zu\n",
+                seconds, operations.load(), listings.load(), submitted.size(), deleted_pending.size(), sent,
+                receptions, board2_moved.size(), faults.size());
     if (faults.empty())
         fs::remove_all(world.root);
     return faults.empty() ? 0 : 1;

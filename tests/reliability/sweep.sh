@@ -10,7 +10,9 @@ status=0
 points=0
 faults=0
 for call in write pwrite64 fsync renameat unlinkat openat; do
-    line=$("$build/tests/rel_faults" sweep "$call" | tee /dev/stderr | tail -1) || status=1
+    out=$("$build/tests/rel_faults" sweep "$call") || status=1
+    echo "$out"
+    line=$(echo "$out" | tail -1)
     points=$((points + $(echo "$line" | sed -n 's/.*: \([0-9]*\) kill points.*/\1/p')))
     faults=$((faults + $(echo "$line" | sed -n 's/.*faults \([0-9]*\)$/\1/p')))
 done
