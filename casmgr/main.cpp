@@ -26,7 +26,8 @@ constexpr const char* USAGE =
     "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
     "  -d CASDIR   the CAS directory: queues, received files, CASMGR.CFG\n"
     "              (created with its layout and default settings when absent)\n"
-    "  -n NUMBER   the board's own phone number on the local exchange\n"
+    "  -n NUMBER   the board's own phone number on the local exchange; without\n"
+    "              it the board has no phone line and its events wait\n"
     "  -r          real time: calls run at 8000 samples a second (by default\n"
     "              they run as fast as the processor allows)\n"
     "  --help      this text\n"
@@ -171,14 +172,18 @@ int main(int argc, char** argv)
         return refuse_start(error, &board_socket);
 
     Scheduler scheduler(store, config.log_limit);
+    // The number connects the board to the local exchange; a board without
+    // one has no phone line, and its events wait in the pending queue.
     BoardLineOptions line_options;
     line_options.board = settings.board;
     line_options.number = settings.number;
     line_options.real_time = settings.real_time;
     BoardLine line(store, config, line_options);
-    if (!line.open(error))
-        return refuse_start(error, &board_socket);
-    scheduler.attach(&line);
+    if (!settings.number.empty()) {
+        if (!line.open(error))
+            return refuse_start(error, &board_socket);
+        scheduler.attach(&line);
+    }
     RequestServer server(store, scheduler, config);
     Connections connections(server);
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,
