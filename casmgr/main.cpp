@@ -20,16 +20,17 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-r]\n"
+    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-r] [-H]\n"
     "Runs the CAS manager of fax board N (1 to 8) in the foreground.\n"
     "\n"
     "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
     "  -d CASDIR   the CAS directory: queues, received files, CASMGR.CFG\n"
     "              (created with its layout and default settings when absent)\n"
-    "  -n NUMBER   the board's own phone number on the local exchange; without\n"
-    "              it the board has no phone line and its events wait\n"
+    "  -n NUMBER   the board's own phone number on the local exchange\n"
     "  -r          real time: calls run at 8000 samples a second (by default\n"
     "              they run as fast as the processor allows)\n"
+    "  -H          hold: queue events but run none of them until the manager\n"
+    "              is started without -H (incoming calls are still answered)\n"
     "  --help      this text\n"
     "\n"
     "The socket is $CASMGR_RUNDIR/cas-XX.sock (XX the multiplex number in hex).\n"
@@ -44,6 +45,7 @@ struct Settings {
     std::string cas_directory;
     std::string number;
     bool real_time = false;
+    bool hold = false;
 };
 
 [[noreturn]] void usage_error(const char* message)
@@ -64,6 +66,10 @@ Settings parse_command_line(int argc, char** argv)
         }
         if (word == "-r") {
             settings.real_time = true;
+            continue;
+        }
+        if (word == "-H") {
+            settings.hold = true;
             continue;
         }
         if (word.size() < 2 || word[0] != '-' || std::strchr("bdn", word[1]) == nullptr)
@@ -172,18 +178,15 @@ int main(int argc, char** argv)
         return refuse_start(error, &board_socket);
 
     Scheduler scheduler(store, config.log_limit);
-    // The number connects the board to the local exchange; a board without
-    // one has no phone line, and its events wait in the pending queue.
     BoardLineOptions line_options;
     line_options.board = settings.board;
     line_options.number = settings.number;
     line_options.real_time = settings.real_time;
     BoardLine line(store, config, line_options);
-    if (!settings.number.empty()) {
-        if (!line.open(error))
-            return refuse_start(error, &board_socket);
-        scheduler.attach(&line);
-    }
+    if (!line.open(error))
+        return refuse_start(error, &board_socket);
+    scheduler.attach(&line);
+    scheduler.hold(settings.hold);
     RequestServer server(store, scheduler, config);
     Connections connections(server);
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,
