@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo: two boards on the local exchange, a three-page fax with a cover
-# text from board 1 to board 2, and the received fax saved as a DCX file.
+# text from board 1 to board 2, the received fax saved as a DCX file and
+# printed as LaserJet PCL into a file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -56,12 +57,15 @@ echo "== ksrecv on both boards"
 "$bin/ksrecv" -v -b 1 -q || true
 "$bin/ksrecv" -v -b 2 -q || true
 
-# FIXME: print the DCX with ksprint to a PCL file once ksprint is in.
 echo "== ksrecv -m: the received fax saved as a DCX file"
 "$bin/ksrecv" -m -d "$work/saved" -b 2 -q || true
 for file in "$work"/saved/*.dcx; do
     [ -e "$file" ] || continue
     echo "$file: $(identify "$file" 2>/dev/null | wc -l) page(s), the cover page and the letter"
+    echo "== ksprint: the received fax as LaserJet PCL in $work/fax.pcl"
+    "$bin/ksprint" "$file" -o "$work/fax.pcl" -q >"$work/ksprint.out" 2>&1 || true
+    grep -a 'Printing\|Total' "$work/ksprint.out" | sed 's/.*Total/Total/' || true
+    ls -l "$work/fax.pcl"
 done
 
 echo "== what the boards logged"
