@@ -115,11 +115,12 @@ int FaxEndpoint::on_phase_d(t30_state_s* t30, void* user, int result)
     auto* self = static_cast<FaxEndpoint*>(user);
     t30_stats_t stats;
     t30_get_transfer_statistics(t30, &stats);
-    // Bad rows are per page; ECM retries count up over the call.
+    // Bad rows are per page and a retrain request is one more error; ECM
+    // retries count up over the call.
     self->m_page_errors_base += stats.bad_rows;
-    self->m_progress.errors = self->m_page_errors_base + stats.error_correcting_mode_retries;
     if ((result & 0xFE) == FCF_RTN)
-        self->m_progress.errors++, self->m_page_errors_base++;
+        self->m_page_errors_base += 1;
+    self->m_progress.errors = self->m_page_errors_base + stats.error_correcting_mode_retries;
     self->take_statistics();
     return T30_ERR_OK;
 }

@@ -214,8 +214,10 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
 {
     CallOutcome outcome;
     auto fail = [&](std::uint16_t code, std::string reason) {
-        if (m_abort)
-            code = line_error::USER_CANCELED, reason = "canceled";
+        if (m_abort) {
+            code = line_error::USER_CANCELED;
+            reason = "canceled";
+        }
         outcome.cas_error = code;
         outcome.reason = std::move(reason);
         return outcome;
@@ -497,10 +499,12 @@ void FaxLine::receive_files(LineLink& link, CallOutcome& outcome)
                 out.flush();
                 bool good = out.good();
                 out.close();
-                if (good)
+                if (good) {
                     outcome.received_files.push_back(current);
-                else
-                    std::remove(current.path.c_str()), write_failed = true;
+                } else {
+                    std::remove(current.path.c_str());
+                    write_failed = true;
+                }
             }
             break;
         }

@@ -140,7 +140,10 @@ protected:
         RunResult made = run("/usr/bin/env", { "sh", "-c", "ppmtopcx '" + pbm.string() + "' 2>/dev/null" });
         EXPECT_EQ(made.code, 0);
         std::string pcx = made.out;
-        pcx[12] = static_cast<char>(204), pcx[13] = 0, pcx[14] = static_cast<char>(196), pcx[15] = 0;
+        pcx[12] = static_cast<char>(204);  // horizontal dpi, 16-bit
+        pcx[13] = 0;
+        pcx[14] = static_cast<char>(196);  // vertical dpi
+        pcx[15] = 0;
         fs::path path = m_dir / ("page" + std::to_string(page) + ".pcx");
         write_file(path, pcx);
         return path;
