@@ -776,6 +776,7 @@ void BoardLine::refresh_activity() const
         std::tm local = local_time(std::time(nullptr));
         header.event_date = pack_dos_date(dos_date_from(local));
         header.event_time = pack_dos_time(dos_time_from(local));
+        header.page_count = static_cast<std::uint16_t>(status.pages);  // received so far
         put_call_progress(header, status);
     }
     if (activity.event_running) {

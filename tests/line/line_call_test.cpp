@@ -667,6 +667,42 @@ TEST_F(Exchange, AReceiverKilledMidCallLeavesNoFaxBehind)
     EXPECT_TRUE(fs::is_empty(m_dir / "board2" / "SPOOL"));
 }
 
+TEST_F(Exchange, ACallCutAfterTheFirstPageKeepsThatPageWithTheError)
+{
+    board(1, answering(), { "-r" });
+    board(2, answering());
+    ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX), document(pcx_page(2), FILE_TYPE_PCX) }), 0);
+    // The receiving board's event status counts the pages as they come.
+    select_board(0xCC);
+    std::array<std::uint8_t, 511> status {};
+    ControlFileHeader receiving;
+    for (int i = 0; i < 3000 && receiving.page_count < 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (cas_event_status(status) >= 0) {
+            HeaderBytes bytes {};
+            std::copy_n(status.begin(), CONTROL_HEADER_SIZE, bytes.begin());
+            receiving = decode_header(bytes);
+        }
+    }
+    ASSERT_EQ(receiving.page_count, 1);
+    EXPECT_EQ(receiving.event_type, EVENT_RECEIVE);
+    EXPECT_EQ(receiving.event_status, STATUS_RECEIVING);
+    EXPECT_EQ(receiving.station_id, "BOARD 1");
+    select_board(0xCB);
+    EXPECT_EQ(cas_abort_event(), 0);
+
+    EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, -0x0464);
+    QueuedEvent kept = wait_for_events(2, RECEIVED, 1).at(0);
+    EXPECT_EQ(kept.header.event_status, -0x0284);
+    EXPECT_EQ(kept.header.page_count, 1);
+    ASSERT_EQ(kept.records.size(), 1u);
+    EXPECT_EQ(kept.records[0].file_pages, 1);
+    int width = 0, height = 0, sent_width = 0, sent_height = 0;
+    std::vector<std::vector<std::uint8_t>> pages = dcx_pages_by_netpbm(received_file(2, kept.handle), width, height);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0] == pbm_pixels(page_pbm(1, 400), sent_width, sent_height));
+}
+
 TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
 {
     board(1, answering(), { "-r" });
