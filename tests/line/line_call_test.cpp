@@ -371,6 +371,39 @@ TEST_F(Exchange, KssendToKsrecvCarriesThePagesAndTheCoverText)
     EXPECT_NE(read_file(text).find("Figures attached."), std::string::npos) << read_file(text);
 }
 
+TEST_F(Exchange, ADcxDocumentAndACoverOnlyFaxArriveWhole)
+{
+    board(1, answering());
+    board(2, answering());
+    // A DCX container around two PCX pages that netpbm wrote.
+    std::vector<std::string> pcx { read_file(pcx_page(1)), read_file(pcx_page(2)) };
+    auto u32 = [](std::uint32_t value) {
+        return std::string { static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                             static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24) };
+    };
+    std::uint32_t first = 4 + 3 * 4;
+    std::string dcx = u32(987654321) + u32(first) + u32(first + static_cast<std::uint32_t>(pcx[0].size())) + u32(0)
+        + pcx[0] + pcx[1];
+    fs::path document_path = m_dir / "TWO.DCX";
+    write_file(document_path, dcx);
+    ASSERT_GT(submit(1, fax_to(2), { document(document_path, FILE_TYPE_DCX) }), 0);
+    QueuedEvent received = wait_for_events(2, RECEIVED, 1).at(0);
+    int width = 0, height = 0, sent_width = 0, sent_height = 0;
+    std::vector<std::vector<std::uint8_t>> pages = dcx_pages_by_netpbm(received_file(2, received.handle), width, height);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0] == pbm_pixels(page_pbm(1, 400), sent_width, sent_height));
+    EXPECT_TRUE(pages[1] == pbm_pixels(page_pbm(2, 400), sent_width, sent_height));
+
+    ControlFileHeader cover_only = fax_to(2);
+    cover_only.cover_page = 1;
+    ASSERT_GT(submit(1, cover_only, {}, "Just this note.\n"), 0);
+    std::vector<QueuedEvent> both = wait_for_events(2, RECEIVED, 2);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1].header.page_count, 1);
+    EXPECT_EQ(both[1].cover_text, "Just this note.\n");
+    EXPECT_EQ(wait_for_events(1, LOG, 2).at(1).header.event_status, 0);
+}
+
 TEST_F(Exchange, ATextDocumentGoesOutAtStandardResolutionWithHeaderLines)
 {
     board(1, answering());
