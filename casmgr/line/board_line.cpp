@@ -1,6 +1,7 @@
 #include "board_line.h"
 
 #include "board_status.h"
+#include "cas.h"
 #include "cas_protocol.h"
 #include "control_check.h"
 #include "line_errors.h"
@@ -21,6 +22,8 @@ namespace {
 
 // Header byte the tools leave unused: dial attempts of a pending event so far.
 constexpr std::size_t HEADER_ATTEMPTS_OFFSET = 123;
+// Two more (16-bit): destinations of a group event already queued on their own.
+constexpr std::size_t HEADER_GROUP_SPLIT_OFFSET = 141;
 
 constexpr std::uint16_t UNKNOWN_TASK_TYPE = 0x0280;
 constexpr std::uint16_t NO_FILES = 0x0286;
@@ -91,6 +94,11 @@ Bytes build_control_file(const ControlFileHeader& header, const std::string& cov
         at = std::copy(encoded_record.begin(), encoded_record.end(), at);
     }
     return bytes;
+}
+
+std::uint16_t cas_code_from_errno_positive(int error)
+{
+    return static_cast<std::uint16_t>(-cas_code_from_errno(error));
 }
 
 std::tm local_time(std::time_t when)
@@ -228,7 +236,7 @@ std::string BoardLine::spool_file(const char* kind, const char* extension)
 
 bool BoardLine::start(std::uint16_t handle, const Bytes& control_file)
 {
-    if (m_running || m_line->status().busy)
+    if (m_running)
         return false;
     auto event = std::make_unique<Running>();
     event->handle = handle;
@@ -252,12 +260,25 @@ bool BoardLine::start(std::uint16_t handle, const Bytes& control_file)
     case EVENT_POLLED_SEND:
         event->kind = Kind::polled_send;
         break;
+    case EVENT_GROUP_SEND:
+    case EVENT_GROUP_POLLED_RECEIVE:
+        if (std::uint16_t code = split_group(*event); code != 0) {
+            finish(*event, code, nullptr);
+            return true;
+        }
+        event->kind = event->header.event_type == EVENT_SEND ? Kind::send_fax : Kind::poll_receive;
+        if (event->header.event_type == EVENT_SEND && event->header.transfer_type == TRANSFER_FILE)
+            event->kind = Kind::send_files;
+        break;
     default:
-        // FIXME: group sends (one call per destination of the .gcf file).
         finish(*event, UNKNOWN_TASK_TYPE, nullptr);
         return true;
     }
 
+    // Only a manual answer takes a line that is ringing; every other event
+    // waits until the line is free.
+    if (event->kind != Kind::manual_receive && m_line->status().busy)
+        return false;
     if (event->kind == Kind::send_fax || event->kind == Kind::polled_send) {
         if (std::uint16_t code = prepare_pages(*event); code != 0) {
             finish(*event, code, nullptr);
@@ -283,6 +304,63 @@ bool BoardLine::start(std::uint16_t handle, const Bytes& control_file)
     m_running = std::move(event);
     refresh_activity();
     return true;
+}
+
+// A group event becomes one event per destination of its group control
+// file, so that each call has its own retries and its own log entry: the
+// group event itself goes to the first destination, and a new pending event
+// (due now) to each of the others.
+std::uint16_t BoardLine::split_group(Running& event)
+{
+    std::string name = event.header.phone_number;
+    if (!plain_file_name(name))
+        return 0x0208;
+    auto list = m_store.files().read_whole(m_store.cas_directory_fd(), name, 1u << 20);
+    if (!list)
+        return errno == ENOENT ? line_error::FILE_NOT_FOUND : cas_code_from_errno_positive(errno);
+    std::size_t count = list->size() / GROUP_RECORD_SIZE;
+    if (count == 0)
+        return line_error::BAD_PHONE_NUMBER;
+    std::uint8_t single = event.header.event_type == EVENT_GROUP_SEND ? EVENT_SEND : EVENT_POLLED_RECEIVE;
+    auto destination = [&](std::size_t i) {
+        std::array<std::uint8_t, GROUP_RECORD_SIZE> bytes;
+        std::copy_n(list->begin() + static_cast<std::ptrdiff_t>(i * GROUP_RECORD_SIZE), GROUP_RECORD_SIZE, bytes.begin());
+        GroupControlRecord record = decode_group_record(bytes);
+        Bytes control_file = event.control_file;
+        ControlFileHeader header = event.header;
+        header.event_type = single;
+        header.transfer_type = record.transfer_type <= TRANSFER_FILE ? record.transfer_type : header.transfer_type;
+        header.phone_number = record.phone_number;
+        header.addressee = record.name;
+        HeaderBytes encoded = encode_header(header);
+        std::copy_n(encoded.begin(), 2, control_file.begin());  // event and transfer type
+        std::copy_n(encoded.begin() + 12, 47, control_file.begin() + 12);    // phone number
+        std::copy_n(encoded.begin() + 239, 32, control_file.begin() + 239);  // addressee
+        return std::make_pair(header, control_file);
+    };
+    // The group event counts the destinations already queued, so that a
+    // manager stopped halfway neither loses nor repeats one.
+    Bytes& group = event.control_file;
+    std::size_t queued = group[HEADER_GROUP_SPLIT_OFFSET] | (group[HEADER_GROUP_SPLIT_OFFSET + 1] << 8);
+    for (std::size_t i = std::max<std::size_t>(queued, 1); i < count; ++i) {
+        auto [header, control_file] = destination(i);
+        control_file[HEADER_GROUP_SPLIT_OFFSET] = control_file[HEADER_GROUP_SPLIT_OFFSET + 1] = 0;
+        int handle = m_store.add_pending(control_file);
+        if (handle < 0)
+            return static_cast<std::uint16_t>(-handle);
+        log_line("event %04X: destination %s queued as event %04X", event.handle, header.phone_number.c_str(), handle);
+        group[HEADER_GROUP_SPLIT_OFFSET] = static_cast<std::uint8_t>((i + 1) & 0xFF);
+        group[HEADER_GROUP_SPLIT_OFFSET + 1] = static_cast<std::uint8_t>((i + 1) >> 8);
+        if (int result = m_store.rewrite(cas::QUEUE_PENDING, event.handle, group); result < 0)
+            return static_cast<std::uint16_t>(-result);
+    }
+    auto [header, control_file] = destination(0);
+    control_file[HEADER_GROUP_SPLIT_OFFSET] = control_file[HEADER_GROUP_SPLIT_OFFSET + 1] = 0;
+    if (int result = m_store.rewrite(cas::QUEUE_PENDING, event.handle, control_file); result < 0)
+        return static_cast<std::uint16_t>(-result);
+    event.header = header;
+    event.control_file = control_file;
+    return 0;
 }
 
 // The control file's documents as fax pages in one TIFF: the cover page,

@@ -9,7 +9,8 @@
 // Event kinds: send (fax pages, or files for transfer type 2), polled
 // receive (call and collect what the called board holds), manual receive
 // (phone "M": answer the call ringing now), polled send (hold the pages until
-// a caller polls). Group sends are refused with 0280h for now.
+// a caller polls), and group sends and group polls, which become one event
+// per destination.
 #pragma once
 
 #include "config.h"
@@ -64,6 +65,7 @@ private:
         std::chrono::steady_clock::time_point placed_at;
     };
 
+    std::uint16_t split_group(Running& event);
     std::uint16_t prepare_pages(Running& event);
     bool place(Running& event);
     void finish(Running& event, std::uint16_t cas_error, const CallOutcome* outcome);

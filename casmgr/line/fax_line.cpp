@@ -18,11 +18,11 @@ namespace {
 constexpr long long MAX_CALL_SAMPLES = 2LL * 3600 * SAMPLE_RATE;
 // After our T.30 session ends we keep the line open until the far end's has
 // ended too, for at most this long, so its last frames still arrive.
-constexpr int LINGER_BLOCKS = 10 * SAMPLE_RATE / BLOCK_SAMPLES;
+constexpr int LINGER_FRAMES = 10 * SAMPLE_RATE / AUDIO_FRAME_SAMPLES;
 // How long a called board may take to answer the setup.
 constexpr int SETUP_TIMEOUT_MS = 5000;
 // While in a call, waiting callers get the busy signal this often.
-constexpr int REFUSE_EVERY_BLOCKS = 25;
+constexpr int REFUSE_EVERY_FRAMES = 8;
 
 void signal_fd(int fd)
 {
@@ -499,21 +499,22 @@ void FaxLine::receive_files(LineLink& link, CallOutcome& outcome)
 void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome& outcome)
 {
     FaxEndpoint fax(options);
-    std::array<std::int16_t, BLOCK_SAMPLES> out {};
-    std::array<std::int16_t, BLOCK_SAMPLES> in {};
+    AudioFrame out {};
+    AudioFrame in {};
     long long samples = 0;
     bool peer_ended = false;
     bool line_dropped = false;
     bool canceled = false;
     int linger = 0;
-    auto next_block = std::chrono::steady_clock::now();
+    auto next_frame = std::chrono::steady_clock::now();
 
-    for (int block = 0;; ++block) {
+    for (int frame_number = 0;; ++frame_number) {
         if (m_abort || m_stopping) {
             canceled = true;
             break;
         }
-        fax.transmit(out);
+        for (int block = 0; block < AUDIO_FRAME_BLOCKS; ++block)
+            fax.transmit(std::span<std::int16_t, BLOCK_SAMPLES>(out.data() + block * BLOCK_SAMPLES, BLOCK_SAMPLES));
         if (!link.send_audio(out, fax.finished())) {
             line_dropped = true;
             break;
@@ -531,8 +532,9 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
         }
         if (line_dropped)
             break;
-        fax.receive(in);
-        samples += BLOCK_SAMPLES;
+        for (int block = 0; block < AUDIO_FRAME_BLOCKS; ++block)
+            fax.receive(std::span<const std::int16_t, BLOCK_SAMPLES>(in.data() + block * BLOCK_SAMPLES, BLOCK_SAMPLES));
+        samples += AUDIO_FRAME_SAMPLES;
 
         {
             std::lock_guard lock(m_mutex);
@@ -544,17 +546,17 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
             m_status.remote_ident = progress.remote_ident;
             m_status.connect_seconds = static_cast<int>(samples / SAMPLE_RATE);
         }
-        if (fax.finished() && (peer_ended || ++linger > LINGER_BLOCKS))
+        if (fax.finished() && (peer_ended || ++linger > LINGER_FRAMES))
             break;
         if (samples > MAX_CALL_SAMPLES) {
             canceled = true;
             break;
         }
-        if (block % REFUSE_EVERY_BLOCKS == 0)
+        if (frame_number % REFUSE_EVERY_FRAMES == 0)
             refuse_waiting_callers();
         if (m_settings.real_time) {
-            next_block += std::chrono::microseconds(1000000LL * BLOCK_SAMPLES / SAMPLE_RATE);
-            std::this_thread::sleep_until(next_block);
+            next_frame += std::chrono::microseconds(1000000LL * AUDIO_FRAME_SAMPLES / SAMPLE_RATE);
+            std::this_thread::sleep_until(next_frame);
         }
     }
     if (!line_dropped)

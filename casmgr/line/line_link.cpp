@@ -48,12 +48,12 @@ bool LineLink::send_text(FrameType type, const std::string& text)
     return send(type, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-bool LineLink::send_audio(std::span<const std::int16_t, BLOCK_SAMPLES> block, bool session_ended)
+bool LineLink::send_audio(const AudioFrame& samples, bool session_ended)
 {
     std::array<std::uint8_t, AUDIO_PAYLOAD_SIZE> payload;
     payload[0] = session_ended ? AUDIO_SESSION_ENDED : 0;
-    for (int i = 0; i < BLOCK_SAMPLES; ++i) {
-        auto sample = static_cast<std::uint16_t>(block[i]);
+    for (int i = 0; i < AUDIO_FRAME_SAMPLES; ++i) {
+        auto sample = static_cast<std::uint16_t>(samples[static_cast<std::size_t>(i)]);
         payload[1 + 2 * i] = static_cast<std::uint8_t>(sample & 0xFF);
         payload[2 + 2 * i] = static_cast<std::uint8_t>(sample >> 8);
     }
@@ -86,6 +86,17 @@ ReadStatus LineLink::read(Frame& frame, int timeout_ms)
             m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_start));
             m_start = 0;
         }
+        std::uint8_t chunk[8192];
+        // Most reads find data waiting: try first, wait only when there is none.
+        ssize_t got = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0) {
+            m_buffer.insert(m_buffer.end(), chunk, chunk + got);
+            continue;
+        }
+        if (got == 0)
+            return ReadStatus::closed;
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return ReadStatus::closed;
         pollfd in { m_fd, POLLIN, 0 };
         int ready = ::poll(&in, 1, timeout_ms);
         if (ready < 0 && errno == EINTR)
@@ -94,7 +105,6 @@ ReadStatus LineLink::read(Frame& frame, int timeout_ms)
             return ReadStatus::timeout;
         if (ready < 0)
             return ReadStatus::closed;
-        std::uint8_t chunk[4096];
         ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
@@ -105,16 +115,12 @@ ReadStatus LineLink::read(Frame& frame, int timeout_ms)
     return ReadStatus::frame;
 }
 
-void decode_audio(const std::vector<std::uint8_t>& payload, std::span<std::int16_t, BLOCK_SAMPLES> block,
-                  bool& session_ended)
+void decode_audio(const std::vector<std::uint8_t>& payload, AudioFrame& samples, bool& session_ended)
 {
     session_ended = !payload.empty() && (payload[0] & AUDIO_SESSION_ENDED);
-    for (int i = 0; i < BLOCK_SAMPLES; ++i) {
-        std::size_t at = 1 + 2 * static_cast<std::size_t>(i);
-        if (at + 1 < payload.size())
-            block[i] = static_cast<std::int16_t>(payload[at] | (payload[at + 1] << 8));
-        else
-            block[i] = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        std::size_t at = 1 + 2 * i;
+        samples[i] = at + 1 < payload.size() ? static_cast<std::int16_t>(payload[at] | (payload[at + 1] << 8)) : 0;
     }
 }
 

@@ -27,7 +27,8 @@ enum class FrameType : std::uint8_t {
     busy = 3,
     ring = 4,
     answer = 5,
-    audio = 6,    // payload: 1 flag byte (bit 0: this end's fax session has ended), 160 samples (16-bit LE)
+    audio = 6,    // payload: 1 flag byte (bit 0: this end's fax session has ended), then
+                  // AUDIO_FRAME_BLOCKS blocks of 160 samples (16-bit LE)
     info = 7,     // payload: 1 kind byte (InfoKind), text
     hang_up = 8,
     file = 9,     // payload: 1 part byte (FilePart), then the name (begin) or bytes (data)
@@ -52,7 +53,13 @@ struct Frame {
 };
 
 constexpr std::size_t FRAME_HEADER_SIZE = 4;
-constexpr std::size_t AUDIO_PAYLOAD_SIZE = 1 + 2 * BLOCK_SAMPLES;
+// Blocks carried per audio frame: the wire adds this much delay (80 ms each
+// way, well inside what T.30 allows for a long-distance line) and saves the
+// round trips between the two boards that would otherwise bound the speed.
+constexpr int AUDIO_FRAME_BLOCKS = 4;
+constexpr int AUDIO_FRAME_SAMPLES = AUDIO_FRAME_BLOCKS * BLOCK_SAMPLES;
+constexpr std::size_t AUDIO_PAYLOAD_SIZE = 1 + 2 * AUDIO_FRAME_SAMPLES;
+using AudioFrame = std::array<std::int16_t, AUDIO_FRAME_SAMPLES>;
 constexpr std::uint8_t AUDIO_SESSION_ENDED = 0x01;
 
 enum class ReadStatus { frame, timeout, closed };
@@ -68,7 +75,7 @@ public:
     int fd() const { return m_fd; }
     bool send(FrameType type, std::span<const std::uint8_t> payload = {});
     bool send_text(FrameType type, const std::string& text);
-    bool send_audio(std::span<const std::int16_t, BLOCK_SAMPLES> block, bool session_ended);
+    bool send_audio(const AudioFrame& samples, bool session_ended);
     // Waits up to timeout_ms (negative: for ever) for the next frame.
     ReadStatus read(Frame& frame, int timeout_ms);
 
@@ -81,6 +88,6 @@ private:
 };
 
 // Audio payload helpers.
-void decode_audio(const std::vector<std::uint8_t>& payload, std::span<std::int16_t, BLOCK_SAMPLES> block,
-                  bool& session_ended);
+// A short payload leaves the rest of the frame silent.
+void decode_audio(const std::vector<std::uint8_t>& payload, AudioFrame& samples, bool& session_ended);
 std::string payload_text(std::span<const std::uint8_t> payload);

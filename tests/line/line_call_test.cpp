@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -466,6 +467,121 @@ TEST_F(Exchange, APollingBoardCollectsTheDocumentHeldForIt)
     EXPECT_TRUE(pages[0] == pbm_pixels(page_pbm(5, 400), sw, sh));
 }
 
+TEST_F(Exchange, AGroupSendCallsEveryDestinationWithItsOwnLogEntry)
+{
+    board(1, answering());
+    for (int number = 2; number <= 4; ++number)
+        board(number, answering());
+    std::string list;
+    for (int number = 2; number <= 4; ++number) {
+        GroupControlRecord destination;
+        destination.transfer_type = TRANSFER_FAX_STANDARD;
+        destination.phone_number = phone(number);
+        destination.name = "Office " + std::to_string(number);
+        auto bytes = encode_group_record(destination);
+        list.append(bytes.begin(), bytes.end());
+    }
+    write_file(m_dir / "board1" / "1260C001.gcf", list);
+    ControlFileHeader group = fax_to(0);
+    group.event_type = EVENT_GROUP_SEND;
+    group.phone_number = "1260C001.gcf";
+    ASSERT_GT(submit(1, group, { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
+
+    std::vector<QueuedEvent> logged = wait_for_events(1, LOG, 3);
+    ASSERT_EQ(logged.size(), 3u) << m_boards[0]->log();
+    std::set<std::string> reached;
+    for (const QueuedEvent& event : logged) {
+        EXPECT_EQ(event.header.event_status, 0) << event.header.phone_number;
+        EXPECT_EQ(event.header.transfer_type, TRANSFER_FAX_STANDARD);
+        reached.insert(event.header.phone_number + " " + event.header.addressee);
+    }
+    EXPECT_EQ(reached, (std::set<std::string> { "555-1002 Office 2", "555-1003 Office 3", "555-1004 Office 4" }));
+    for (int number = 2; number <= 4; ++number) {
+        QueuedEvent received = wait_for_events(number, RECEIVED, 1).at(0);
+        EXPECT_EQ(received.header.transfer_type, TRANSFER_FAX_STANDARD);
+        EXPECT_EQ(received.header.page_count, 1);
+    }
+}
+
+TEST_F(Exchange, AManualReceiveAnswersTheCallThatRingsNow)
+{
+    board(1, answering());
+    board(2, answering(0));
+    ControlFileHeader manual = fax_to(0);
+    manual.event_type = EVENT_POLLED_RECEIVE;
+    manual.phone_number = "M";
+    ASSERT_GT(submit(2, manual, {}), 0);
+    QueuedEvent nothing_rings = wait_for_events(2, LOG, 1).at(0);
+    EXPECT_EQ(nothing_rings.header.event_status, -0x0289);
+
+    ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
+    select_board(0xCC);
+    BoardState state;
+    for (int i = 0; i < 500 && state.current_action != 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        state = decode_hardware_status();
+    }
+    ASSERT_EQ(state.current_action, 2) << "board 2 rings";
+    ASSERT_GT(submit(2, manual, {}), 0);
+    EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, 0) << m_boards[0]->log();
+    std::vector<QueuedEvent> logged = wait_for_events(2, LOG, 2);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[1].header.event_status, 0) << m_boards[1]->log();
+    EXPECT_EQ(wait_for_events(2, RECEIVED, 1).at(0).header.page_count, 1);
+}
+
+// Waits until the board's line is in the handshake or sending pages.
+void wait_until_in_call(int board_number)
+{
+    select_board(static_cast<std::uint8_t>(0xCA + board_number));
+    BoardState state;
+    for (int i = 0; i < 1000 && state.current_action != 5 && state.current_action != 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state = decode_hardware_status();
+    }
+    ASSERT_TRUE(state.current_action == 5 || state.current_action == 3) << state.current_action;
+}
+
+TEST_F(Exchange, ASenderKilledMidCallSendsTheEventAgainAfterItsRestart)
+{
+    // The sender paces the call in real time, so there is a call to cut.
+    CasManager& sender = board(1, answering(), { "-r" });
+    board(2, answering());
+    ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
+    wait_until_in_call(1);
+    sender.kill_hard();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(m_boards[1]->log().find("nothing received"), std::string::npos) << m_boards[1]->log();
+
+    CasManager restarted(1, m_dir / "board1", { "-n", phone(1) });
+    ASSERT_TRUE(restarted.start()) << restarted.log();
+    QueuedEvent sent = wait_for_events(1, LOG, 1).at(0);
+    EXPECT_EQ(sent.header.event_status, 0) << restarted.log();
+    std::vector<QueuedEvent> received = wait_for_events(2, RECEIVED, 1);
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.at(0).header.event_status, 0);
+    EXPECT_TRUE(fs::is_empty(m_dir / "board1" / "SPOOL"));
+}
+
+TEST_F(Exchange, AReceiverKilledMidCallLeavesNoFaxBehind)
+{
+    board(1, answering(), { "-r" });
+    CasManager& receiver = board(2, answering());
+    ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
+    wait_until_in_call(1);
+    receiver.kill_hard();
+    QueuedEvent sent = wait_for_events(1, LOG, 1).at(0);
+    EXPECT_EQ(sent.header.event_status, -0x0284) << m_boards[0]->log();
+
+    CasManager restarted(2, m_dir / "board2", { "-n", phone(2) });
+    ASSERT_TRUE(restarted.start()) << restarted.log();
+    select_board(0xCC);
+    std::uint16_t count = 0, unused = 0;
+    cas_queue_status(RECEIVED, count, unused);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(fs::is_empty(m_dir / "board2" / "SPOOL"));
+}
+
 TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
 {
     board(1, answering(), { "-r" });
@@ -476,13 +592,7 @@ TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
     ASSERT_GT(submit(1, fax_to(2), documents), 0);
 
     // Wait for the handshake to begin, then cancel as KSABORT does.
-    select_board(0xCB);
-    BoardState state;
-    for (int i = 0; i < 1000 && state.current_action != 5 && state.current_action != 3; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        state = decode_hardware_status();
-    }
-    ASSERT_TRUE(state.current_action == 5 || state.current_action == 3) << state.current_action;
+    wait_until_in_call(1);
     std::array<std::uint8_t, 511> status {};
     EXPECT_GE(cas_event_status(status), 0);
     EXPECT_EQ(cas_abort_event(), 0);
