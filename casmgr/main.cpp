@@ -20,19 +20,29 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-r]\n"
+    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-t PORT] [-r]\n"
     "Runs the CAS manager of fax board N (1 to 8) in the foreground.\n"
     "\n"
     "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
     "  -d CASDIR   the CAS directory: queues, received files, CASMGR.CFG\n"
     "              (created with its layout and default settings when absent)\n"
     "  -n NUMBER   the board's own phone number on the local exchange\n"
+    "  -t PORT     take calls from T.38 peers (managers on other hosts) on\n"
+    "              this TCP and UDP port\n"
     "  -r          real time: calls run at 8000 samples a second (by default\n"
     "              they run as fast as the processor allows)\n"
     "  --help      this text\n"
     "\n"
     "The socket is $CASMGR_RUNDIR/cas-XX.sock (XX the multiplex number in hex).\n"
     "SIGTERM or SIGINT ends the manager; every queue stays on disk.\n"
+    "\n"
+    "The text file DIALPLAN in the CAS directory routes numbers, one line each:\n"
+    "  PREFIX local              to the local exchange\n"
+    "  PREFIX t38 HOST:PORT      to a T.38 peer (IPv6: [ADDRESS]:PORT)\n"
+    "The longest matching prefix of digits wins, * matches every number, and\n"
+    "numbers no line matches go to the local exchange; # starts a comment.\n"
+    "Only the hosts of t38 lines may call this board; calls between hosts run\n"
+    "T.38 over UDP (UDPTL with redundancy 3) beside a TCP connection.\n"
     "\n"
     "Calls use V.17 up to 14400 bit/s with error correction where both ends\n"
     "can. The hardware status has no speed code above 9600, so a faster line\n"
@@ -43,6 +53,7 @@ struct Settings {
     std::string cas_directory;
     std::string number;
     bool real_time = false;
+    std::uint16_t t38_port = 0;
 };
 
 [[noreturn]] void usage_error(const char* message)
@@ -65,7 +76,7 @@ Settings parse_command_line(int argc, char** argv)
             settings.real_time = true;
             continue;
         }
-        if (word.size() < 2 || word[0] != '-' || std::strchr("bdn", word[1]) == nullptr)
+        if (word.size() < 2 || word[0] != '-' || std::strchr("bdnt", word[1]) == nullptr)
             usage_error(("unknown argument " + word).c_str());
         std::string value = word.substr(2);
         if (value.empty()) {
@@ -84,6 +95,12 @@ Settings parse_command_line(int argc, char** argv)
             break;
         case 'n':
             settings.number = value;
+            break;
+        case 't':
+            if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos
+                || std::stoi(value) < 1 || std::stoi(value) > 65535)
+                usage_error("the T.38 port must be 1 to 65535");
+            settings.t38_port = static_cast<std::uint16_t>(std::stoi(value));
             break;
         }
     }
@@ -175,6 +192,7 @@ int main(int argc, char** argv)
     line_options.board = settings.board;
     line_options.number = settings.number;
     line_options.real_time = settings.real_time;
+    line_options.t38_port = settings.t38_port;
     BoardLine line(store, config, line_options);
     if (!line.open(error))
         return refuse_start(error, &board_socket);

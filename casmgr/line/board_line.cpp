@@ -207,9 +207,18 @@ bool BoardLine::open(std::string& error)
     settings.max_bit_rate = m_options.max_bit_rate;
     settings.real_time = m_options.real_time;
     settings.ring_count = m_config.ring_count;
+    settings.t38_port = m_options.t38_port;
+    if (!settings.dial_plan.load(m_store.cas_directory() + "DIALPLAN", error))
+        return false;
     m_line = std::make_unique<FaxLine>(settings);
     if (!m_line->start(error))
         return false;
+    for (const DialRoute& route : settings.dial_plan.routes())
+        if (route.t38)
+            log_line("board %d dials %s* to the T.38 peer %s", m_options.board,
+                     route.prefix.c_str(), route.peer.text().c_str());
+    if (m_options.t38_port != 0)
+        log_line("board %d takes calls from T.38 peers on port %u", m_options.board, m_options.t38_port);
     if (!m_options.number.empty())
         log_line("board %d on the exchange as %s", m_options.board, normalise_number(m_options.number).c_str());
     return true;

@@ -32,6 +32,7 @@ struct BoardLineOptions {
     bool real_time = false;  // pace calls at 8000 samples a second
     bool ecm = true;
     int max_bit_rate = 14400;
+    std::uint16_t t38_port = 0;  // -t: port for calls from T.38 peers; 0: none
 };
 
 class BoardLine : public Line {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
 
 struct PeerAddress {
     sockaddr_storage storage {};
@@ -36,3 +38,30 @@ int bind_udp_socket(int family, std::uint16_t port);
 int listen_tcp_socket(std::uint16_t port, std::string& error);
 // Connects to a peer within timeout_ms; the connected socket, or -1.
 int connect_tcp(const PeerAddress& peer, int timeout_ms);
+
+// Closes a descriptor at the end of its scope.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~UniqueFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    UniqueFd(UniqueFd&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
+    UniqueFd& operator=(UniqueFd&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
