@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <poll.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,8 @@ constexpr const char* USAGE =
     "numbers no line matches go to the local exchange; # starts a comment.\n"
     "Only the hosts of t38 lines may call this board; calls between hosts run\n"
     "T.38 over UDP (UDPTL with redundancy 3) beside a TCP connection.\n"
+    "For tests of lossy networks, CASMGR_T38_LOSS=P[,R] drops P percent of the\n"
+    "T.38 datagrams this manager sends and sends R percent out of order.\n"
     "\n"
     "Calls use V.17 up to 14400 bit/s with error correction where both ends\n"
     "can. The hardware status has no speed code above 9600, so a faster line\n"
@@ -54,7 +58,23 @@ struct Settings {
     std::string number;
     bool real_time = false;
     std::uint16_t t38_port = 0;
+    std::optional<LossModel> t38_loss;
 };
+
+// "2" or "2,1": percent of datagrams lost, percent sent out of order.
+std::optional<LossModel> parse_loss_model(const std::string& text)
+{
+    LossModel model;
+    double loss = 0, reorder = 0;
+    char extra = 0;
+    int fields = std::sscanf(text.c_str(), "%lf,%lf%c", &loss, &reorder, &extra);
+    if (fields < 1 || fields > 2 || loss < 0 || loss > 100 || reorder < 0 || reorder > 100)
+        return std::nullopt;
+    model.loss = loss / 100;
+    model.reorder = reorder / 100;
+    model.seed = static_cast<unsigned>(::getpid());
+    return model;
+}
 
 [[noreturn]] void usage_error(const char* message)
 {
@@ -106,6 +126,11 @@ Settings parse_command_line(int argc, char** argv)
     }
     if (settings.board == 0 || settings.cas_directory.empty())
         usage_error("-b and -d are required");
+    if (const char* loss = std::getenv("CASMGR_T38_LOSS"); loss && *loss) {
+        settings.t38_loss = parse_loss_model(loss);
+        if (!settings.t38_loss)
+            usage_error("CASMGR_T38_LOSS must be P or P,R: percentages from 0 to 100");
+    }
     return settings;
 }
 

@@ -208,6 +208,7 @@ bool BoardLine::open(std::string& error)
     settings.real_time = m_options.real_time;
     settings.ring_count = m_config.ring_count;
     settings.t38_port = m_options.t38_port;
+    settings.t38_loss = m_options.t38_loss;
     if (!settings.dial_plan.load(m_store.cas_directory() + "DIALPLAN", error))
         return false;
     m_line = std::make_unique<FaxLine>(settings);
