@@ -218,6 +218,7 @@ int main(int argc, char** argv)
     line_options.number = settings.number;
     line_options.real_time = settings.real_time;
     line_options.t38_port = settings.t38_port;
+    line_options.t38_loss = settings.t38_loss;
     BoardLine line(store, config, line_options);
     if (!line.open(error))
         return refuse_start(error, &board_socket);

@@ -605,6 +605,9 @@ void BoardLine::finish(Running& event, std::uint16_t cas_error, const CallOutcom
                  kind_text(header.event_type), header.phone_number.c_str(), outcome->pages, outcome->bit_rate,
                  outcome->ecm ? " ECM" : "", line_seconds, wall_seconds, what.c_str());
     }
+    if (outcome && (outcome->t38_recovered > 0 || outcome->t38_dropped > 0))
+        log_line("event %04X: T.38 packets rebuilt from redundancy: %ld; datagrams dropped by CASMGR_T38_LOSS: %ld",
+                 event.handle, outcome->t38_recovered, outcome->t38_dropped);
     if (cas_error == 0)
         log_line("event %04X: complete", event.handle);
     else
