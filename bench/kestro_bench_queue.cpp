@@ -1,7 +1,10 @@
 // The manager's side of the queue benchmarks, and the plain-file peer of the
 // submission benchmark:
 //   kestro-bench-queue seed CASDIR N     N pending events in the store layout
-//   kestro-bench-queue walk              walk the pending queue as KSNEXT -a
+//   kestro-bench-queue seed-received CASDIR N
+//                                        N received faxes (handles N+1 to 2N)
+//   kestro-bench-queue walk [QUEUE]      walk a queue (default pending) as
+//                                        KSNEXT -a and KSRECV do
 //   kestro-bench-queue submit DIR N      N submissions through cas_submit_task
 //   kestro-bench-queue create DIR N      N 1 KB files, each created and fsync'd
 #include "bytes.h"
@@ -72,11 +75,51 @@ int seed(const fs::path& cas_directory, int count)
 }
 
 // What KSNEXT -a does per event: the header, then the file records.
-int walk()
+// A received fax: header and one DCX record naming its file in RECEIVED/.
+std::vector<std::uint8_t> received_control_file(int serial, const std::string& fax_path)
+{
+    ControlFileHeader header;
+    header.event_type = EVENT_RECEIVE;
+    header.transfer_type = TRANSFER_FAX_STANDARD;
+    header.event_date = 0x5A21;
+    header.event_time = static_cast<std::uint16_t>(serial & 0xFFFF);
+    header.station_id = "+1 555 0100";
+    header.file_count = 1;
+    HeaderBytes encoded = encode_header(header);
+    put_u32(encoded, 129, static_cast<std::uint32_t>(serial));
+    std::vector<std::uint8_t> bytes(encoded.begin(), encoded.end());
+    FileTransferRecord record;
+    record.file_type = FILE_TYPE_DCX;
+    record.file_pages = 1;
+    record.file_size = 4;
+    record.file_path = fax_path;
+    RecordBytes r = encode_record(record);
+    bytes.insert(bytes.end(), r.begin(), r.end());
+    return bytes;
+}
+
+int seed_received(const fs::path& cas_directory, int count)
+{
+    fs::path received = fs::absolute(cas_directory) / "RECEIVED";
+    fs::create_directories(cas_directory / "RECEIVE");
+    fs::create_directories(received);
+    std::vector<std::uint8_t> fax { 'f', 'a', 'x', '\n' };
+    for (int i = 1; i <= count; ++i) {
+        fs::path fax_path = received / ("F" + std::to_string(i) + ".DCX");
+        std::uint16_t handle = static_cast<std::uint16_t>(count + i);
+        if (!write_file(fax_path, fax, false)
+            || !write_file(cas_directory / "RECEIVE" / queued_task_file_name(handle),
+                           received_control_file(count + i, fax_path.string()), false))
+            return 1;
+    }
+    return 0;
+}
+
+int walk(std::uint8_t queue)
 {
     int events = 0;
-    for (int handle = cas_find_first(0xFFFF, 0, 0); handle > 0; handle = cas_find_next(0)) {
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0);
+    for (int handle = cas_find_first(0xFFFF, 0, queue); handle > 0; handle = cas_find_next(queue)) {
+        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue);
         if (fd < 0)
             return 1;
         HeaderBytes header {};
@@ -124,13 +167,15 @@ int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "walk")
-        return walk();
+        return walk(static_cast<std::uint8_t>(argc > 2 ? std::atoi(argv[2]) : 0));
     if (argc == 4 && mode == "seed")
         return seed(argv[2], std::atoi(argv[3]));
+    if (argc == 4 && mode == "seed-received")
+        return seed_received(argv[2], std::atoi(argv[3]));
     if (argc == 4 && mode == "submit")
         return submit(argv[2], std::atoi(argv[3]));
     if (argc == 4 && mode == "create")
         return create(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: kestro-bench-queue seed CASDIR N | walk | submit DIR N | create DIR N\n");
+    std::fprintf(stderr, "usage: kestro-bench-queue seed CASDIR N | seed-received CASDIR N | walk [QUEUE] | submit DIR N | create DIR N\n");
     return 2;
 }

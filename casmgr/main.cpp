@@ -227,8 +227,6 @@ int main(int argc, char** argv)
     Connections connections(server);
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,
              store.cas_directory().c_str(), board_socket.path().c_str(), store.count(0), store.count(1), store.count(2));
-    if (!settings.number.empty())
-        log_line("board %d has the number %s (no line to answer it yet)", settings.board, printable(settings.number).c_str());
 
     serve(board_socket, connections, scheduler, waiting_mask);
 

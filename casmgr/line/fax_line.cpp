@@ -266,8 +266,9 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     for (int ring = 1; ring <= MAX_RINGS && !answered; ++ring) {
         if (!link.send(FrameType::ring))
             return fail(line_error::CANT_GET_THROUGH, "number " + digits + " hung up");
-        // The last ring leaves the called board time to pick up.
-        int wait = ring == MAX_RINGS ? std::max(ring_period_ms(), 1000) : ring_period_ms();
+        // The last ring leaves the called board time to pick up, however
+        // busy the machine is.
+        int wait = ring == MAX_RINGS ? std::max(ring_period_ms(), 2000) : ring_period_ms();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
         while (!answered) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -325,9 +326,22 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     return outcome;
 }
 
+// Only boards of our own user (or root) may ring us.
+static bool caller_allowed(int fd)
+{
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return false;
+    return peer.uid == ::getuid() || peer.uid == 0;
+}
+
 void FaxLine::take_incoming(int fd, const PeerAddress* network_peer)
 {
     LineLink link(fd);
+    // Callers from the network were let in by the dial plan.
+    if (!network_peer && !caller_allowed(fd))
+        return;
     Frame frame;
     if (link.read(frame, SETUP_TIMEOUT_MS) != ReadStatus::frame || frame.type != FrameType::setup)
         return;

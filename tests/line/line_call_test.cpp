@@ -268,6 +268,17 @@ protected:
         return pixels;
     }
 
+    // Waits up to 10 s for a line in a board's log.
+    static bool log_shows(const CasManager& board, const std::string& text)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            if (board.log().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     RunDirectory m_run;
     TempDir m_dir;
     std::vector<std::unique_ptr<CasManager>> m_boards;
@@ -405,23 +416,56 @@ TEST_F(Exchange, TheLogKeepsItsLimitAndTheDeleteFlagIsHonoured)
     limited.log_limit = 2;
     board(1, limited);
     std::vector<fs::path> files;
+    int last = 0;
     for (std::uint8_t flag : { 0, 1, 2 }) {
         files.push_back(m_dir / ("doc" + std::to_string(flag) + ".txt"));
         write_file(files.back(), "text\n");
         ControlFileHeader header = fax_to(2);
         header.phone_number = "555-9999";
         header.delete_files = flag;
-        ASSERT_GT(submit(1, header, { document(files.back(), FILE_TYPE_OTHER) }), 0);
+        last = submit(1, header, { document(files.back(), FILE_TYPE_OTHER) });
+        ASSERT_GT(last, 0);
         wait_for_events(1, LOG, std::min<std::size_t>(flag + 1, 2));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::vector<QueuedEvent> logged = wait_for_events(1, LOG, 2);
+    std::vector<QueuedEvent> logged;
+    for (int i = 0; i < 500 && (logged.empty() || logged.back().handle != last); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        logged = wait_for_events(1, LOG, 2);
+    }
     ASSERT_EQ(logged.size(), 2u) << "the oldest entry is dropped";
     EXPECT_EQ(logged[0].records.at(0).file_path, files[1].string());
     EXPECT_EQ(logged[1].records.at(0).file_path, files[2].string());
     EXPECT_TRUE(fs::exists(files[0]));
     EXPECT_TRUE(fs::exists(files[1])) << "flag 1 deletes only after success";
     EXPECT_FALSE(fs::exists(files[2])) << "flag 2 deletes after a failure too";
+}
+
+TEST_F(Exchange, ADocumentThatCannotBeReadFailsItsEventBeforeAnyCall)
+{
+    board(1, answering());
+    board(2, answering());
+    fs::path corrupt = m_dir / "CORRUPT.PCX";
+    std::string pcx = read_file(pcx_page(1));
+    pcx[0] = 0x42;  // not a PCX manufacturer byte
+    write_file(corrupt, pcx);
+    fs::path truncated = m_dir / "SHORT.PCX";
+    write_file(truncated, read_file(pcx_page(2)).substr(0, 600));
+    struct Row {
+        fs::path path;
+        std::uint8_t type;
+        std::int16_t status;
+    };
+    std::vector<Row> rows { { m_dir / "MISSING.PCX", FILE_TYPE_PCX, -0x0302 },
+                            { corrupt, FILE_TYPE_PCX, -0x0282 },
+                            { truncated, FILE_TYPE_PCX, -0x0283 },
+                            { m_dir / "MISSING.TXT", FILE_TYPE_OTHER, -0x0302 } };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_GT(submit(1, fax_to(2), { document(rows[i].path, rows[i].type) }), 0);
+        std::vector<QueuedEvent> logged = wait_for_events(1, LOG, i + 1);
+        ASSERT_EQ(logged.size(), i + 1);
+        EXPECT_EQ(logged[i].header.event_status, rows[i].status) << rows[i].path;
+    }
+    EXPECT_EQ(m_boards[0]->log().find("dialling"), std::string::npos) << "no call is made for a bad document";
 }
 
 TEST_F(Exchange, AFileTransferLandsInTheReceiveQueueUnderItsName)
@@ -454,7 +498,12 @@ TEST_F(Exchange, APollingBoardCollectsTheDocumentHeldForIt)
     ASSERT_GT(submit(2, held, { document(pcx_page(5), FILE_TYPE_PCX) }), 0);
     ControlFileHeader poll = fax_to(2);
     poll.event_type = EVENT_POLLED_RECEIVE;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Board 2 holds the document once its polled send event runs.
+    select_board(0xCC);
+    std::array<std::uint8_t, 511> status {};
+    for (int i = 0; i < 500 && cas_event_status(status) < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(cas_event_status(status), 0);
     ASSERT_GT(submit(1, poll, {}), 0);
 
     EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, 0) << m_boards[0]->log();
@@ -550,8 +599,7 @@ TEST_F(Exchange, ASenderKilledMidCallSendsTheEventAgainAfterItsRestart)
     ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
     wait_until_in_call(1);
     sender.kill_hard();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_NE(m_boards[1]->log().find("nothing received"), std::string::npos) << m_boards[1]->log();
+    EXPECT_TRUE(log_shows(*m_boards[1], "nothing received")) << m_boards[1]->log();
 
     CasManager restarted(1, m_dir / "board1", { "-n", phone(1) });
     ASSERT_TRUE(restarted.start()) << restarted.log();
@@ -595,16 +643,23 @@ TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
     wait_until_in_call(1);
     std::array<std::uint8_t, 511> status {};
     EXPECT_GE(cas_event_status(status), 0);
+    HeaderBytes running {};
+    std::copy_n(status.begin(), CONTROL_HEADER_SIZE, running.begin());
+    ControlFileHeader header = decode_header(running);
+    EXPECT_EQ(header.phone_number, "555-1002");
+    EXPECT_EQ(header.event_status, STATUS_SENDING);
+    RecordBytes current {};
+    std::copy_n(status.begin() + CONTROL_HEADER_SIZE, FILE_RECORD_SIZE, current.begin());
+    EXPECT_EQ(decode_record(current).file_path, documents[0].file_path) << "the file in transfer";
     EXPECT_EQ(cas_abort_event(), 0);
 
     QueuedEvent canceled = wait_for_events(1, LOG, 1).at(0);
     EXPECT_EQ(canceled.header.event_status, -0x0464);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(log_shows(*m_boards[1], "nothing received")) << m_boards[1]->log();
     select_board(0xCC);
     std::uint16_t count = 0, unused = 0;
     cas_queue_status(RECEIVED, count, unused);
     EXPECT_EQ(count, 0) << "no page arrived, so nothing was queued";
-    EXPECT_NE(m_boards[1]->log().find("nothing received"), std::string::npos) << m_boards[1]->log();
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -29,7 +31,10 @@ struct PairResult {
 };
 
 // Wires two endpoints back to back, block by block, until both have ended.
-PairResult run_pair(FaxOptions sender, FaxOptions receiver)
+// A noisy line scales each sample from sender to receiver by a random
+// factor around 1 (noise that rides on the signal, as on a poor analogue
+// line; noise in the silences would only keep the receiver's carrier on).
+PairResult run_pair(FaxOptions sender, FaxOptions receiver, double noise = 0)
 {
     sender.calling = true;
     receiver.calling = false;
@@ -37,9 +42,14 @@ PairResult run_pair(FaxOptions sender, FaxOptions receiver)
     FaxEndpoint a(sender);
     FaxEndpoint b(receiver);
     std::array<std::int16_t, BLOCK_SAMPLES> a_to_b {}, b_to_a {};
+    std::mt19937 random(1);
+    std::normal_distribution<double> factor(1.0, noise);
     for (long samples = 0; !(a.finished() && b.finished()) && samples < 600L * SAMPLE_RATE; samples += BLOCK_SAMPLES) {
         a.transmit(a_to_b);
         b.transmit(b_to_a);
+        if (noise > 0)
+            for (std::int16_t& sample : a_to_b)
+                sample = static_cast<std::int16_t>(std::clamp(sample * factor(random), -32768.0, 32767.0));
         a.receive(b_to_a);
         b.receive(a_to_b);
     }
@@ -104,6 +114,26 @@ INSTANTIATE_TEST_SUITE_P(Negotiation, EnginePair,
                                          PairCase { "receiver_v29_only", true, true, true, 9600, 9600, true },
                                          PairCase { "receiver_v27ter_only", false, false, true, 4800, 4800, false }),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnginePairNoise, ABadLineNegotiatesALowerRateAndStillDeliversEveryPage)
+{
+    TempDir dir;
+    make_fax_tiff(dir / "sent.tif", 3, true);
+    FaxOptions sender;
+    sender.send_file = dir / "sent.tif";
+    FaxOptions receiver;
+    receiver.receive_file = dir / "received.tif";
+    PairResult result = run_pair(sender, receiver, 0.07);
+    EXPECT_EQ(result.sender_code, 0) << t30_completion_text(result.sender_code);
+    EXPECT_LT(result.sender.bit_rate, 14400);
+    EXPECT_GE(result.sender.bit_rate, 4800);
+    EXPECT_TRUE(result.sender.ecm);
+    std::vector<PagePixels> sent = read_tiff_pages(dir / "sent.tif");
+    std::vector<PagePixels> received = read_tiff_pages(dir / "received.tif");
+    ASSERT_EQ(received.size(), 3u);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_TRUE(received[i].rows == sent[i].rows) << "page " << i + 1;
+}
 
 TEST(EnginePairFailure, APageOfTheWrongWidthFailsTheCallAsIncompatible)
 {
