@@ -54,14 +54,15 @@ FaxEndpoint::FaxEndpoint(const FaxOptions& options, IfpSink sink, bool paced)
     span_log_set_level(t38_core_get_logging_state(core), 0);
     t38_terminal_set_config(m_t38, paced ? 0 : T38_TERMINAL_OPTION_NO_PACING);
     t38_terminal_set_tep_mode(m_t38, 0);
-    // UDPTL redundancy covers single losses; indicators and the ends of
-    // messages, after which nothing may follow for a while, go out three
-    // times as well.
+    // UDPTL redundancy covers a lost packet as long as more follow. Control
+    // messages and indicators, after which the line may stay quiet for a
+    // while, go out three times as well; image data does not: every ECM
+    // frame ends as image data end, and the frames follow one another.
     t38_set_redundancy_control(core, T38_PACKET_CATEGORY_INDICATOR, 3);
     t38_set_redundancy_control(core, T38_PACKET_CATEGORY_CONTROL_DATA, 1);
     t38_set_redundancy_control(core, T38_PACKET_CATEGORY_CONTROL_DATA_END, 3);
     t38_set_redundancy_control(core, T38_PACKET_CATEGORY_IMAGE_DATA, 1);
-    t38_set_redundancy_control(core, T38_PACKET_CATEGORY_IMAGE_DATA_END, 3);
+    t38_set_redundancy_control(core, T38_PACKET_CATEGORY_IMAGE_DATA_END, 1);
     configure_t30(options);
 }
 

@@ -20,6 +20,9 @@ namespace {
 // and 20 ms in real time, which keeps the answers prompt.
 constexpr int FAST_STEP_BLOCKS = 4;
 constexpr int REAL_TIME_STEP_BLOCKS = 1;
+// Unpaced, SpanDSP hands over a whole ECM block at once; this many datagrams
+// a step keep well inside the peer's socket buffer.
+constexpr std::size_t FAST_DATAGRAMS_PER_STEP = 32;
 // A peer that sends no step for this long has dropped off the network.
 constexpr int PEER_SILENCE_MS = 10000;
 // After our session ends we wait this much call time for the far end's.
@@ -128,8 +131,9 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
         }
         for (int block = 0; block < step_blocks; ++block)
             fax.advance(BLOCK_SAMPLES);
-        channel.flush();
-        std::uint8_t flags = fax.finished() ? SESSION_ENDED : 0;
+        channel.flush(m_settings.real_time ? 0 : FAST_DATAGRAMS_PER_STEP);
+        // Ended once its last packets are on their way too.
+        std::uint8_t flags = fax.finished() && channel.queued() == 0 ? SESSION_ENDED : 0;
         if (!link.send(FrameType::tick, std::span(&flags, 1))) {
             line_dropped = true;
             break;

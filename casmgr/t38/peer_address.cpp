@@ -139,6 +139,9 @@ int bind_udp_socket(int family, std::uint16_t port)
     int fd = ::socket(family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    // Room for bursts of image data; the kernel caps it at its maximum.
+    int buffer = 1 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     sockaddr_storage any {};
     socklen_t length = 0;
     if (family == AF_INET6) {

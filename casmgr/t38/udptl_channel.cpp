@@ -23,18 +23,32 @@ void UdptlChannel::send(std::span<const std::uint8_t> ifp, int repeats)
     if (!datagram)
         return;
     for (int i = 0; i < repeats; ++i)
-        put(*datagram);
+        m_outgoing.push_back(*datagram);
+}
+
+void UdptlChannel::flush(std::size_t limit)
+{
+    for (std::size_t sent = 0; !m_outgoing.empty() && (limit == 0 || sent < limit); ++sent) {
+        put(m_outgoing.front());
+        m_outgoing.pop_front();
+    }
+    if (m_outgoing.empty() && m_held) {
+        transmit(*m_held);
+        m_held.reset();
+    }
+}
+
+void UdptlChannel::transmit(const std::vector<std::uint8_t>& datagram)
+{
+    ssize_t n = ::sendto(m_fd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
+                         reinterpret_cast<const sockaddr*>(&m_peer.storage), m_peer.length);
+    // A full socket buffer or an unreachable peer is one more lost datagram.
+    if (n == static_cast<ssize_t>(datagram.size()))
+        ++m_counts.sent;
 }
 
 void UdptlChannel::put(const std::vector<std::uint8_t>& datagram)
 {
-    auto transmit = [this](const std::vector<std::uint8_t>& bytes) {
-        ssize_t n = ::sendto(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL,
-                             reinterpret_cast<const sockaddr*>(&m_peer.storage), m_peer.length);
-        // A full socket buffer or an unreachable peer is one more lost datagram.
-        if (n == static_cast<ssize_t>(bytes.size()))
-            ++m_counts.sent;
-    };
     if (m_loss) {
         std::uniform_real_distribution<double> chance(0.0, 1.0);
         if (chance(m_random) < m_loss->loss) {
@@ -51,17 +65,6 @@ void UdptlChannel::put(const std::vector<std::uint8_t>& datagram)
         transmit(*m_held);
         m_held.reset();
     }
-}
-
-void UdptlChannel::flush()
-{
-    if (!m_held)
-        return;
-    std::vector<std::uint8_t> held = std::move(*m_held);
-    m_held.reset();
-    ::sendto(m_fd, held.data(), held.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&m_peer.storage),
-             m_peer.length);
-    ++m_counts.sent;
 }
 
 void UdptlChannel::receive(const IfpHandler& handler)

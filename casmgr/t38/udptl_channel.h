@@ -7,6 +7,7 @@
 #include "udptl.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <random>
@@ -38,10 +39,13 @@ public:
     UdptlChannel(int fd, const PeerAddress& peer, int redundancy);
 
     void set_loss_model(const LossModel& model);
-    // Sends an IFP packet, `repeats` times in the same datagram.
+    // Queues an IFP packet to go out `repeats` times in the same datagram.
     void send(std::span<const std::uint8_t> ifp, int repeats);
-    // Sends a datagram the loss model held back, if any.
-    void flush();
+    // Puts up to `limit` queued datagrams on the network (0: all of them),
+    // so that a burst never overruns the peer's socket buffer; once the
+    // queue is empty, also one the loss model held back.
+    void flush(std::size_t limit = 0);
+    std::size_t queued() const { return m_outgoing.size(); }
     // Reads every datagram waiting on the socket; the peer's IFP packets go
     // to `handler` in sequence order.
     void receive(const IfpHandler& handler);
@@ -51,6 +55,7 @@ public:
 
 private:
     void put(const std::vector<std::uint8_t>& datagram);
+    void transmit(const std::vector<std::uint8_t>& datagram);
 
     int m_fd;
     PeerAddress m_peer;
@@ -59,5 +64,6 @@ private:
     ChannelCounts m_counts;
     std::optional<LossModel> m_loss;
     std::mt19937 m_random;
+    std::deque<std::vector<std::uint8_t>> m_outgoing;
     std::optional<std::vector<std::uint8_t>> m_held;
 };

@@ -211,7 +211,9 @@ TEST(UdptlChannelTest, DatagramsFromOtherAddressesAreIgnored)
     UdptlChannel from_stranger(stranger.get(), ours_address, 3);
     const std::uint8_t cng[] = { 0x00, 0x02 };
     from_stranger.send(cng, 1);
+    from_stranger.flush();
     from_peer.send(cng, 2);
+    from_peer.flush();
     ::sendto(peer.get(), "\x00\x01\x05", 3, 0, reinterpret_cast<const sockaddr*>(&ours_address.storage),
              ours_address.length);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
