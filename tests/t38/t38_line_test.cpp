@@ -189,6 +189,44 @@ TEST_F(T38Lines, ANetworkThatLosesMostPacketsFailsTheCall)
     EXPECT_NE(received.cas_error, 0) << received.reason;
 }
 
+// In real time, so that the call is still on when it is cut: an abort at
+// the caller, or the called manager going away.
+TEST_F(T38Lines, ACallCutMidwayEndsWithACasErrorAtBothEnds)
+{
+    make_fax_tiff(m_pages / "sent.tif", 2, true);
+    for (bool abort_at_caller : { true, false }) {
+        SCOPED_TRACE(abort_at_caller ? "abort at the caller" : "the called line stops");
+        std::uint16_t caller_port = free_port(), called_port = free_port();
+        LineSettings caller_settings = settings("ONE", caller_port, "* t38 127.0.0.1:" + std::to_string(called_port));
+        LineSettings called_settings = settings("TWO", called_port, "* t38 127.0.0.1:" + std::to_string(caller_port));
+        caller_settings.real_time = called_settings.real_time = true;
+        FaxLine caller(caller_settings);
+        FaxLine called(called_settings);
+        std::string error;
+        ASSERT_TRUE(caller.start(error)) << error;
+        ASSERT_TRUE(called.start(error)) << error;
+        OutgoingCall call;
+        call.number = "1";
+        call.send_file = m_pages / "sent.tif";
+        ASSERT_TRUE(caller.place_call(call));
+        for (int i = 0; i < 1000 && caller.status().connect_seconds < 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_GE(caller.status().connect_seconds, 1) << "the call is on";
+        if (abort_at_caller) {
+            caller.abort_call();
+            EXPECT_EQ(wait_outcome(caller).cas_error, line_error::USER_CANCELED);
+            CallOutcome received = wait_outcome(called);
+            EXPECT_NE(received.cas_error, 0) << received.reason;
+            EXPECT_EQ(received.pages, 0);
+        } else {
+            called.stop();
+            CallOutcome sent = wait_outcome(caller);
+            EXPECT_NE(sent.cas_error, 0) << sent.reason;
+            EXPECT_EQ(sent.pages, 0);
+        }
+    }
+}
+
 // The packets of a call come from its peer's host and port; others are
 // dropped before they reach T.38.
 TEST(UdptlChannelTest, DatagramsFromOtherAddressesAreIgnored)
