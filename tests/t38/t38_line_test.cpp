@@ -128,6 +128,31 @@ INSTANTIATE_TEST_SUITE_P(Loss, T38LossyNetwork,
                                          LossCase { "five_percent", 0.05, 0.03 }),
                          [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
+TEST_F(T38Lines, PeersCanBeIpv6Hosts)
+{
+    UniqueFd probe(::socket(AF_INET6, SOCK_DGRAM, 0));
+    PeerAddress loopback;
+    std::string error;
+    if (probe.get() < 0 || !parse_peer_address("[::1]:9", loopback, error)
+        || ::bind(probe.get(), reinterpret_cast<const sockaddr*>(&loopback.storage), loopback.length) != 0)
+        GTEST_SKIP() << "no IPv6 loopback here; skipped";
+    make_fax_tiff(m_pages / "sent.tif", 1, false);
+    std::uint16_t caller_port = free_port(), called_port = free_port();
+    FaxLine caller(settings("SIX ONE", caller_port, "* t38 [::1]:" + std::to_string(called_port)));
+    FaxLine called(settings("SIX TWO", called_port, "* t38 [::1]:" + std::to_string(caller_port)));
+    ASSERT_TRUE(caller.start(error)) << error;
+    ASSERT_TRUE(called.start(error)) << error;
+    OutgoingCall call;
+    call.number = "6";
+    call.send_file = m_pages / "sent.tif";
+    ASSERT_TRUE(caller.place_call(call));
+    CallOutcome sent = wait_outcome(caller);
+    CallOutcome received = wait_outcome(called);
+    EXPECT_EQ(sent.cas_error, 0) << sent.reason;
+    EXPECT_EQ(received.remote_ident, "SIX ONE");
+    EXPECT_TRUE(read_tiff_pages(received.received_file) == read_tiff_pages(m_pages / "sent.tif"));
+}
+
 TEST_F(T38Lines, AHostOutsideTheDialPlanIsNotAnswered)
 {
     make_fax_tiff(m_pages / "sent.tif", 1, false);
