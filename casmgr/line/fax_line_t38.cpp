@@ -4,6 +4,8 @@
 
 #include "line_errors.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
