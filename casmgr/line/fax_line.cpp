@@ -314,9 +314,10 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
             return fail(line_error::LINE_DISCONNECTED, "no UDP port for T.38");
         }
         send_info(InfoKind::media_port, std::to_string(local.port()));
-        send_info(InfoKind::call_kind, "t38");
+        // Both ends of a T.38 call keep the caller's clock.
+        send_info(InfoKind::call_kind, m_settings.real_time ? T38_REAL_TIME_CALL : T38_FAST_CALL);
         UdptlChannel channel(media.get(), route->peer, m_settings.t38_redundancy);
-        run_t38_session(link, channel, options, outcome);
+        run_t38_session(link, channel, options, m_settings.real_time, outcome);
     } else {
         send_info(InfoKind::call_kind, "fax");
         run_session(link, options, outcome);
@@ -420,7 +421,8 @@ void FaxLine::take_incoming(int fd, const PeerAddress* network_peer)
         options.send_file = m_polled_document;
     }
     std::optional<PeerAddress> media_peer;
-    if (kind == "t38") {
+    bool t38 = kind == T38_FAST_CALL || kind == T38_REAL_TIME_CALL;
+    if (t38) {
         // Only from a peer of the dial plan, whose packets come from its
         // host and the port it named.
         int port = media_port.size() <= 5 && !media_port.empty()
@@ -437,7 +439,7 @@ void FaxLine::take_incoming(int fd, const PeerAddress* network_peer)
     options.receive_file = spool_path("rx", "tif");
     if (media_peer) {
         UdptlChannel channel(m_t38_media_fd, *media_peer, m_settings.t38_redundancy);
-        run_t38_session(link, channel, options, outcome);
+        run_t38_session(link, channel, options, kind == T38_REAL_TIME_CALL, outcome);
     } else {
         run_session(link, options, outcome);
     }

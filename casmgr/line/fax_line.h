@@ -139,7 +139,8 @@ private:
     void take_network_caller();
     void refuse_network_callers();
     void run_session(LineLink& link, const FaxOptions& options, CallOutcome& outcome);
-    void run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOptions& options, CallOutcome& outcome);
+    void run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOptions& options, bool real_time,
+                         CallOutcome& outcome);
     bool open_t38_port(std::string& error);
     void close_t38_port();
     void send_files(LineLink& link, const std::vector<TransferFile>& files, CallOutcome& outcome);

@@ -99,14 +99,15 @@ void FaxLine::refuse_network_callers()
     }
 }
 
-void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOptions& options, CallOutcome& outcome)
+void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOptions& options, bool real_time,
+                              CallOutcome& outcome)
 {
     FaxEndpoint fax(options, [&](std::span<const std::uint8_t> ifp, int repeats) { channel.send(ifp, repeats); },
-                    m_settings.real_time);
+                    real_time);
     if (m_settings.t38_loss)
         channel.set_loss_model(*m_settings.t38_loss);
     auto deliver = [&](std::uint16_t seq, std::span<const std::uint8_t> ifp) { fax.receive_ifp(seq, ifp); };
-    const int step_blocks = m_settings.real_time ? REAL_TIME_STEP_BLOCKS : FAST_STEP_BLOCKS;
+    const int step_blocks = real_time ? REAL_TIME_STEP_BLOCKS : FAST_STEP_BLOCKS;
 
     long long samples = 0;
     long long linger = 0;
@@ -133,7 +134,7 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
         }
         for (int block = 0; block < step_blocks; ++block)
             fax.advance(BLOCK_SAMPLES);
-        channel.flush(m_settings.real_time ? 0 : FAST_DATAGRAMS_PER_STEP);
+        channel.flush(real_time ? 0 : FAST_DATAGRAMS_PER_STEP);
         // Ended once its last packets are on their way too.
         std::uint8_t flags = fax.finished() && channel.queued() == 0 ? SESSION_ENDED : 0;
         if (!link.send(FrameType::tick, std::span(&flags, 1))) {
@@ -144,7 +145,7 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
         // Fast: wait for the peer's step, so that neither end's timers run
         // ahead of the other. Real time: take whatever has come.
         bool ticked = false;
-        bool wait = !m_settings.real_time;
+        bool wait = !real_time;
         while (!line_dropped && !(m_abort || m_stopping)) {
             channel.receive(deliver);
             Frame frame;
@@ -194,7 +195,7 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
         }
         if (step % 25 == 0)
             refuse_waiting_callers();
-        if (m_settings.real_time) {
+        if (real_time) {
             next_step += std::chrono::microseconds(1000000LL * step_blocks * BLOCK_SAMPLES / SAMPLE_RATE);
             std::this_thread::sleep_until(next_step);
         }

@@ -53,7 +53,7 @@ enum class FilePart : std::uint8_t {
 enum class InfoKind : std::uint8_t {
     cover_text = 1,
     sender_name = 2,
-    call_kind = 3,  // text "fax", "t38" or "files"; the last info before the call proper
+    call_kind = 3,  // text "fax", "t38", "t38-rt" or "files"; the last info before the call proper
     media_port = 4, // T.38 calls: the caller's UDP port, in decimal
 };
 
@@ -61,6 +61,11 @@ struct Frame {
     FrameType type = FrameType::hang_up;
     std::vector<std::uint8_t> payload;
 };
+
+// T.38 call kinds: the caller runs in the fast mode or in real time, and the
+// called board keeps the caller's clock.
+constexpr const char* T38_FAST_CALL = "t38";
+constexpr const char* T38_REAL_TIME_CALL = "t38-rt";
 
 constexpr std::size_t FRAME_HEADER_SIZE = 4;
 // Blocks carried per audio frame: the wire adds this much delay (80 ms each

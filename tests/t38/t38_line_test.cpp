@@ -214,8 +214,8 @@ TEST_F(T38Lines, ANetworkThatLosesMostPacketsFailsTheCall)
     EXPECT_NE(received.cas_error, 0) << received.reason;
 }
 
-// In real time, so that the call is still on when it is cut: an abort at
-// the caller, or the called manager going away.
+// The caller in real time, so that the call is still on when it is cut: an
+// abort at the caller, or the called line going away.
 TEST_F(T38Lines, ACallCutMidwayEndsWithACasErrorAtBothEnds)
 {
     make_fax_tiff(m_pages / "sent.tif", 2, true);
@@ -224,7 +224,7 @@ TEST_F(T38Lines, ACallCutMidwayEndsWithACasErrorAtBothEnds)
         std::uint16_t caller_port = free_port(), called_port = free_port();
         LineSettings caller_settings = settings("ONE", caller_port, "* t38 127.0.0.1:" + std::to_string(called_port));
         LineSettings called_settings = settings("TWO", called_port, "* t38 127.0.0.1:" + std::to_string(caller_port));
-        caller_settings.real_time = called_settings.real_time = true;
+        caller_settings.real_time = true;  // the called line keeps the caller's clock
         FaxLine caller(caller_settings);
         FaxLine called(called_settings);
         std::string error;
