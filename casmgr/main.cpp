@@ -28,7 +28,9 @@ constexpr const char* USAGE =
     "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
     "  -d CASDIR   the CAS directory: queues, received files, CASMGR.CFG\n"
     "              (created with its layout and default settings when absent)\n"
-    "  -n NUMBER   the board's own phone number on the local exchange\n"
+    "  -n NUMBER   the board's own phone number on the local exchange; without\n"
+    "              it, -t or a DIALPLAN the board has no phone line and its\n"
+    "              events wait\n"
     "  -t PORT     take calls from T.38 peers (managers on other hosts) on\n"
     "              this TCP and UDP port\n"
     "  -r          real time: calls run at 8000 samples a second (by default\n"
@@ -213,6 +215,9 @@ int main(int argc, char** argv)
         return refuse_start(error, &board_socket);
 
     Scheduler scheduler(store, config.log_limit);
+    // The number connects the board to the local exchange, the T.38 port and
+    // the dial plan to the network; a board with none of them has no phone
+    // line, and its events wait in the pending queue.
     BoardLineOptions line_options;
     line_options.board = settings.board;
     line_options.number = settings.number;
@@ -220,9 +225,12 @@ int main(int argc, char** argv)
     line_options.t38_port = settings.t38_port;
     line_options.t38_loss = settings.t38_loss;
     BoardLine line(store, config, line_options);
-    if (!line.open(error))
-        return refuse_start(error, &board_socket);
-    scheduler.attach(&line);
+    bool has_dial_plan = ::access((store.cas_directory() + "DIALPLAN").c_str(), F_OK) == 0;
+    if (!settings.number.empty() || settings.t38_port != 0 || has_dial_plan) {
+        if (!line.open(error))
+            return refuse_start(error, &board_socket);
+        scheduler.attach(&line);
+    }
     RequestServer server(store, scheduler, config);
     Connections connections(server);
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,
