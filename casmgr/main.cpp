@@ -119,10 +119,9 @@ Settings parse_command_line(int argc, char** argv)
             settings.number = value;
             break;
         case 't':
-            if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos
-                || std::stoi(value) < 1 || std::stoi(value) > 65535)
+            if (!parse_port(value))
                 usage_error("the T.38 port must be 1 to 65535");
-            settings.t38_port = static_cast<std::uint16_t>(std::stoi(value));
+            settings.t38_port = *parse_port(value);
             break;
         }
     }

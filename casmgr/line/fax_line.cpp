@@ -421,20 +421,16 @@ void FaxLine::take_incoming(int fd, const PeerAddress* network_peer)
         options.send_file = m_polled_document;
     }
     std::optional<PeerAddress> media_peer;
-    bool t38 = kind == T38_FAST_CALL || kind == T38_REAL_TIME_CALL;
-    if (t38) {
+    if (kind == T38_FAST_CALL || kind == T38_REAL_TIME_CALL) {
         // Only from a peer of the dial plan, whose packets come from its
         // host and the port it named.
-        int port = media_port.size() <= 5 && !media_port.empty()
-                && media_port.find_first_not_of("0123456789") == std::string::npos
-            ? std::stoi(media_port)
-            : 0;
-        if (!network_peer || m_t38_media_fd < 0 || port < 1 || port > 65535) {
+        std::optional<std::uint16_t> port = parse_port(media_port);
+        if (!network_peer || m_t38_media_fd < 0 || !port) {
             link.send(FrameType::hang_up);
             return idle_again();
         }
         media_peer = *network_peer;
-        media_peer->set_port(static_cast<std::uint16_t>(port));
+        media_peer->set_port(*port);
     }
     options.receive_file = spool_path("rx", "tif");
     if (media_peer) {

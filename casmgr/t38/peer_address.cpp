@@ -81,6 +81,16 @@ std::string PeerAddress::text() const
     return "[" + std::string(host) + "]:" + std::to_string(plain.port());
 }
 
+std::optional<std::uint16_t> parse_port(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    int port = std::stoi(text);
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(port);
+}
+
 bool parse_peer_address(const std::string& text, PeerAddress& address, std::string& error)
 {
     std::string host, port;
@@ -101,8 +111,7 @@ bool parse_peer_address(const std::string& text, PeerAddress& address, std::stri
         host = text.substr(0, colon);
         port = text.substr(colon + 1);
     }
-    bool digits = !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
-    if (host.empty() || !digits || std::stoi(port) < 1 || std::stoi(port) > 65535) {
+    if (host.empty() || !parse_port(port)) {
         error = "\"" + text + "\" has no usable host and port";
         return false;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,6 +22,9 @@ struct PeerAddress {
     bool same_endpoint(const PeerAddress& other) const;
     std::string text() const;  // "192.0.2.1:4000", "[2001:db8::1]:4000"
 };
+
+// A port number in decimal, 1 to 65535; nullopt for anything else.
+std::optional<std::uint16_t> parse_port(const std::string& text);
 
 // "HOST:PORT" or "[IPV6]:PORT" to an address; host names are resolved.
 // False with `error` set when it is malformed or cannot be resolved.
