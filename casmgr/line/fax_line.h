@@ -37,6 +37,7 @@ struct LineSettings {
     DialPlan dial_plan;           // numbers routed to T.38 peers; the hosts that may call in
     std::uint16_t t38_port = 0;   // TCP and UDP port for calls from T.38 peers; 0: none
     int t38_redundancy = 3;       // earlier IFP packets carried in each UDPTL datagram
+    int t38_silence_ms = 10000;   // a T.38 peer that sends no step for this long has dropped off
     std::optional<LossModel> t38_loss;  // tests: a lossy network on our sending side
 };
 

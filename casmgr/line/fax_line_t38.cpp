@@ -25,8 +25,6 @@ constexpr int REAL_TIME_STEP_BLOCKS = 1;
 // Unpaced, SpanDSP hands over a whole ECM block at once; this many datagrams
 // a step keep well inside the peer's socket buffer.
 constexpr std::size_t FAST_DATAGRAMS_PER_STEP = 32;
-// A peer that sends no step for this long has dropped off the network.
-constexpr int PEER_SILENCE_MS = 10000;
 // After our session ends we wait this much call time for the far end's.
 constexpr long long LINGER_SAMPLES = 10LL * SAMPLE_RATE;
 constexpr long long MAX_T38_CALL_SAMPLES = 2LL * 3600 * SAMPLE_RATE;
@@ -113,6 +111,7 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
     long long linger = 0;
     bool peer_ended = false;
     bool line_dropped = false;
+    bool peer_silent = false;
     bool canceled = false;
     auto last_heard = std::chrono::steady_clock::now();
     auto next_step = last_heard;
@@ -160,9 +159,9 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
                 line_dropped = true;
             if (!wait || line_dropped)
                 break;
-            long long left = PEER_SILENCE_MS - elapsed_ms(last_heard);
+            long long left = m_settings.t38_silence_ms - elapsed_ms(last_heard);
             if (left <= 0) {
-                line_dropped = true;
+                line_dropped = peer_silent = true;
                 break;
             }
             std::array<pollfd, 2> fds { { { link.fd(), POLLIN, 0 }, { channel.fd(), POLLIN, 0 } } };
@@ -171,8 +170,8 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
         channel.receive(deliver);
         if (ticked)
             last_heard = std::chrono::steady_clock::now();
-        else if (elapsed_ms(last_heard) > PEER_SILENCE_MS)
-            line_dropped = true;
+        else if (elapsed_ms(last_heard) > m_settings.t38_silence_ms)
+            line_dropped = peer_silent = true;
         if (line_dropped)
             break;
         samples += static_cast<long long>(step_blocks) * BLOCK_SAMPLES;
@@ -223,9 +222,7 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
         outcome.cas_error = cas_error_from_t30(fax.completion());
         outcome.reason = t30_completion_text(fax.completion());
         if (line_dropped && outcome.cas_error != line_error::NONE)
-            outcome.reason += " (T.38 peer " + (elapsed_ms(last_heard) > PEER_SILENCE_MS ? std::string("silent")
-                                                                                           : std::string("hung up"))
-                + ")";
+            outcome.reason += peer_silent ? " (T.38 peer silent)" : " (T.38 peer hung up)";
     }
     set_action(LineAction::idle);
 }

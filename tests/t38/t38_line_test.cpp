@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -250,6 +251,49 @@ TEST_F(T38Lines, ACallCutMidwayEndsWithACasErrorAtBothEnds)
             EXPECT_EQ(sent.pages, 0);
         }
     }
+}
+
+// A peer that answers and then falls silent, TCP connection and all, as
+// when the network between the hosts goes down mid-call.
+TEST_F(T38Lines, APeerThatFallsSilentMidCallEndsTheCallWithACasError)
+{
+    std::string error;
+    int listener = listen_tcp_socket(0, error);
+    ASSERT_GE(listener, 0) << error;
+    UniqueFd listening(listener);
+    PeerAddress bound;
+    ASSERT_TRUE(socket_local(listener, bound));
+    make_fax_tiff(m_pages / "sent.tif", 1, false);
+    LineSettings caller_settings = settings("ONE", 0, "* t38 127.0.0.1:" + std::to_string(bound.port()));
+    caller_settings.t38_silence_ms = 300;
+    FaxLine caller(caller_settings);
+    ASSERT_TRUE(caller.start(error)) << error;
+    OutgoingCall call;
+    call.number = "1";
+    call.send_file = m_pages / "sent.tif";
+    ASSERT_TRUE(caller.place_call(call));
+
+    // The far end: rings, answers, takes the call kind, then says nothing.
+    pollfd incoming { listener, POLLIN, 0 };
+    ASSERT_EQ(::poll(&incoming, 1, 5000), 1);
+    LineLink far(::accept(listener, nullptr, nullptr));
+    Frame frame;
+    ASSERT_EQ(far.read(frame, 5000), ReadStatus::frame);
+    EXPECT_EQ(frame.type, FrameType::setup);
+    far.send(FrameType::ringing);
+    ASSERT_EQ(far.read(frame, 5000), ReadStatus::frame);
+    EXPECT_EQ(frame.type, FrameType::ring);
+    far.send(FrameType::answer);
+    std::string kind;
+    while (kind.empty() && far.read(frame, 5000) == ReadStatus::frame)
+        if (frame.type == FrameType::info && !frame.payload.empty()
+            && frame.payload[0] == static_cast<std::uint8_t>(InfoKind::call_kind))
+            kind = payload_text(std::span(frame.payload).subspan(1));
+    EXPECT_EQ(kind, T38_FAST_CALL);
+
+    CallOutcome sent = wait_outcome(caller);
+    EXPECT_NE(sent.cas_error, 0) << sent.reason;
+    EXPECT_NE(sent.reason.find("T.38 peer silent"), std::string::npos) << sent.reason;
 }
 
 // The packets of a call come from its peer's host and port; others are
