@@ -22,19 +22,19 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-t PORT] [-r]\n"
+    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-t PORT] [-r] [-H]\n"
     "Runs the CAS manager of fax board N (1 to 8) in the foreground.\n"
     "\n"
     "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
     "  -d CASDIR   the CAS directory: queues, received files, CASMGR.CFG\n"
     "              (created with its layout and default settings when absent)\n"
-    "  -n NUMBER   the board's own phone number on the local exchange; without\n"
-    "              it, -t or a DIALPLAN the board has no phone line and its\n"
-    "              events wait\n"
+    "  -n NUMBER   the board's own phone number on the local exchange\n"
     "  -t PORT     take calls from T.38 peers (managers on other hosts) on\n"
     "              this TCP and UDP port\n"
     "  -r          real time: calls run at 8000 samples a second (by default\n"
     "              they run as fast as the processor allows)\n"
+    "  -H          hold: queue events but run none of them until the manager\n"
+    "              is started without -H (incoming calls are still answered)\n"
     "  --help      this text\n"
     "\n"
     "The socket is $CASMGR_RUNDIR/cas-XX.sock (XX the multiplex number in hex).\n"
@@ -59,6 +59,7 @@ struct Settings {
     std::string cas_directory;
     std::string number;
     bool real_time = false;
+    bool hold = false;
     std::uint16_t t38_port = 0;
     std::optional<LossModel> t38_loss;
 };
@@ -96,6 +97,10 @@ Settings parse_command_line(int argc, char** argv)
         }
         if (word == "-r") {
             settings.real_time = true;
+            continue;
+        }
+        if (word == "-H") {
+            settings.hold = true;
             continue;
         }
         if (word.size() < 2 || word[0] != '-' || std::strchr("bdnt", word[1]) == nullptr)
@@ -214,9 +219,6 @@ int main(int argc, char** argv)
         return refuse_start(error, &board_socket);
 
     Scheduler scheduler(store, config.log_limit);
-    // The number connects the board to the local exchange, the T.38 port and
-    // the dial plan to the network; a board with none of them has no phone
-    // line, and its events wait in the pending queue.
     BoardLineOptions line_options;
     line_options.board = settings.board;
     line_options.number = settings.number;
@@ -224,12 +226,10 @@ int main(int argc, char** argv)
     line_options.t38_port = settings.t38_port;
     line_options.t38_loss = settings.t38_loss;
     BoardLine line(store, config, line_options);
-    bool has_dial_plan = ::access((store.cas_directory() + "DIALPLAN").c_str(), F_OK) == 0;
-    if (!settings.number.empty() || settings.t38_port != 0 || has_dial_plan) {
-        if (!line.open(error))
-            return refuse_start(error, &board_socket);
-        scheduler.attach(&line);
-    }
+    if (!line.open(error))
+        return refuse_start(error, &board_socket);
+    scheduler.attach(&line);
+    scheduler.hold(settings.hold);
     RequestServer server(store, scheduler, config);
     Connections connections(server);
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,

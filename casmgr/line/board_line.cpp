@@ -507,7 +507,11 @@ int BoardLine::milliseconds_until_service() const
 {
     if (!m_finished.empty())
         return 0;
-    return m_running || (m_line && m_line->status().busy) ? SERVICE_DURING_CALL_MS : -1;
+    bool in_call = m_line && m_line->status().busy;
+    // A polled send waits for its caller without a call on the line; the
+    // line's descriptor wakes the loop when one has polled.
+    bool waiting_for_poll = m_running && m_running->kind == Kind::polled_send && !in_call;
+    return in_call || (m_running && !waiting_for_poll) ? SERVICE_DURING_CALL_MS : -1;
 }
 
 void BoardLine::service()

@@ -334,6 +334,40 @@ TEST_F(Exchange, AMultiPageFaxWithCoverTextArrivesAsOneDcxWithTheSentPixels)
     EXPECT_GT(std::count(pages[0].begin(), pages[0].end(), 1), 1000) << "the cover page has text on it";
 }
 
+TEST_F(Exchange, KssendToKsrecvCarriesThePagesAndTheCoverText)
+{
+    board(1, answering());
+    board(2, answering());
+    fs::path cover = m_dir / "COVER.TXT";
+    write_file(cover, "Figures attached.\r\nCall me.\r\n");
+    RunResult sent = run("kssend", { pcx_page(1).string(), pcx_page(2).string(), "555-1002", "-0", "-h", "-a", "Jones",
+                                     "-f", "Smith", "-c", cover.string(), "-b", "1" });
+    ASSERT_EQ(sent.code, 0) << sent.out << sent.err;
+    wait_for_events(2, RECEIVED, 1);
+    EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, 0) << m_boards[0]->log();
+
+    fs::path saved = m_dir / "saved";
+    fs::create_directories(saved);
+    RunResult moved = run("ksrecv", { "-m", "-d", saved.string(), "-b", "2" });
+    EXPECT_EQ(moved.code, 0) << moved.out << moved.err;
+    fs::path dcx, text;
+    for (const auto& entry : fs::directory_iterator(saved)) {
+        std::string extension = entry.path().extension().string();
+        if (extension == ".dcx" || extension == ".DCX")
+            dcx = entry.path();
+        else
+            text = entry.path();
+    }
+    ASSERT_FALSE(dcx.empty()) << moved.out;
+    int width = 0, height = 0, sent_width = 0, sent_height = 0;
+    std::vector<std::vector<std::uint8_t>> pages = dcx_pages_by_netpbm(read_file(dcx), width, height);
+    ASSERT_EQ(pages.size(), 3u) << "the cover page and the two documents";
+    EXPECT_TRUE(pages[1] == pbm_pixels(page_pbm(1, 400), sent_width, sent_height));
+    EXPECT_TRUE(pages[2] == pbm_pixels(page_pbm(2, 400), sent_width, sent_height));
+    ASSERT_FALSE(text.empty()) << moved.out;
+    EXPECT_NE(read_file(text).find("Figures attached."), std::string::npos) << read_file(text);
+}
+
 TEST_F(Exchange, ATextDocumentGoesOutAtStandardResolutionWithHeaderLines)
 {
     board(1, answering());
