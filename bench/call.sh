@@ -71,6 +71,6 @@ cleanup_boards
 
 echo "10-page fine fax, SpanDSP pair in one process: line time $pair_line s in $pair_wall s, ${pair_speed}x real time at $pair_rate bit/s"
 echo "10-page fine fax, two managers on the exchange: line time $call_line s in $call_wall s, ${call_speed}x real time at $call_rate bit/s"
-echo "exchange against the in-process pair: $(ratio "$call_speed" "$pair_speed") of its speed (goal: within 2 times)"
+echo "exchange speed over the in-process pair's: $(ratio "$call_speed" "$pair_speed") (goal: at least 0.5)"
 echo "1-page call in real-time mode: line time $real_line s, took $real_wall s ($deviation % off; goal within 2 %)"
 echo "call: $call_speed (goal 500)"

@@ -13,20 +13,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <poll.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-r] [-H]\n"
+    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-t PORT] [-r] [-H]\n"
     "Runs the CAS manager of fax board N (1 to 8) in the foreground.\n"
     "\n"
     "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
     "  -d CASDIR   the CAS directory: queues, received files, CASMGR.CFG\n"
     "              (created with its layout and default settings when absent)\n"
     "  -n NUMBER   the board's own phone number on the local exchange\n"
+    "  -t PORT     take calls from T.38 peers (managers on other hosts) on\n"
+    "              this TCP and UDP port\n"
     "  -r          real time: calls run at 8000 samples a second (by default\n"
     "              they run as fast as the processor allows)\n"
     "  -H          hold: queue events but run none of them until the manager\n"
@@ -35,6 +39,16 @@ constexpr const char* USAGE =
     "\n"
     "The socket is $CASMGR_RUNDIR/cas-XX.sock (XX the multiplex number in hex).\n"
     "SIGTERM or SIGINT ends the manager; every queue stays on disk.\n"
+    "\n"
+    "The text file DIALPLAN in the CAS directory routes numbers, one line each:\n"
+    "  PREFIX local              to the local exchange\n"
+    "  PREFIX t38 HOST:PORT      to a T.38 peer (IPv6: [ADDRESS]:PORT)\n"
+    "The longest matching prefix of digits wins, * matches every number, and\n"
+    "numbers no line matches go to the local exchange; # starts a comment.\n"
+    "Only the hosts of t38 lines may call this board; calls between hosts run\n"
+    "T.38 over UDP (UDPTL with redundancy 3) beside a TCP connection.\n"
+    "For tests of lossy networks, CASMGR_T38_LOSS=P[,R] drops P percent of the\n"
+    "T.38 datagrams this manager sends and sends R percent out of order.\n"
     "\n"
     "Calls use V.17 up to 14400 bit/s with error correction where both ends\n"
     "can. The hardware status has no speed code above 9600, so a faster line\n"
@@ -46,7 +60,24 @@ struct Settings {
     std::string number;
     bool real_time = false;
     bool hold = false;
+    std::uint16_t t38_port = 0;
+    std::optional<LossModel> t38_loss;
 };
+
+// "2" or "2,1": percent of datagrams lost, percent sent out of order.
+std::optional<LossModel> parse_loss_model(const std::string& text)
+{
+    LossModel model;
+    double loss = 0, reorder = 0;
+    char extra = 0;
+    int fields = std::sscanf(text.c_str(), "%lf,%lf%c", &loss, &reorder, &extra);
+    if (fields < 1 || fields > 2 || loss < 0 || loss > 100 || reorder < 0 || reorder > 100)
+        return std::nullopt;
+    model.loss = loss / 100;
+    model.reorder = reorder / 100;
+    model.seed = static_cast<unsigned>(::getpid());
+    return model;
+}
 
 [[noreturn]] void usage_error(const char* message)
 {
@@ -72,7 +103,7 @@ Settings parse_command_line(int argc, char** argv)
             settings.hold = true;
             continue;
         }
-        if (word.size() < 2 || word[0] != '-' || std::strchr("bdn", word[1]) == nullptr)
+        if (word.size() < 2 || word[0] != '-' || std::strchr("bdnt", word[1]) == nullptr)
             usage_error(("unknown argument " + word).c_str());
         std::string value = word.substr(2);
         if (value.empty()) {
@@ -92,10 +123,20 @@ Settings parse_command_line(int argc, char** argv)
         case 'n':
             settings.number = value;
             break;
+        case 't':
+            if (!parse_port(value))
+                usage_error("the T.38 port must be 1 to 65535");
+            settings.t38_port = *parse_port(value);
+            break;
         }
     }
     if (settings.board == 0 || settings.cas_directory.empty())
         usage_error("-b and -d are required");
+    if (const char* loss = std::getenv("CASMGR_T38_LOSS"); loss && *loss) {
+        settings.t38_loss = parse_loss_model(loss);
+        if (!settings.t38_loss)
+            usage_error("CASMGR_T38_LOSS must be P or P,R: percentages from 0 to 100");
+    }
     return settings;
 }
 
@@ -182,6 +223,8 @@ int main(int argc, char** argv)
     line_options.board = settings.board;
     line_options.number = settings.number;
     line_options.real_time = settings.real_time;
+    line_options.t38_port = settings.t38_port;
+    line_options.t38_loss = settings.t38_loss;
     BoardLine line(store, config, line_options);
     if (!line.open(error))
         return refuse_start(error, &board_socket);

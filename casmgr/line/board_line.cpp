@@ -207,9 +207,19 @@ bool BoardLine::open(std::string& error)
     settings.max_bit_rate = m_options.max_bit_rate;
     settings.real_time = m_options.real_time;
     settings.ring_count = m_config.ring_count;
+    settings.t38_port = m_options.t38_port;
+    settings.t38_loss = m_options.t38_loss;
+    if (!settings.dial_plan.load(m_store.cas_directory() + "DIALPLAN", error))
+        return false;
     m_line = std::make_unique<FaxLine>(settings);
     if (!m_line->start(error))
         return false;
+    for (const DialRoute& route : settings.dial_plan.routes())
+        if (route.t38)
+            log_line("board %d dials %s* to the T.38 peer %s", m_options.board,
+                     route.prefix.c_str(), route.peer.text().c_str());
+    if (m_options.t38_port != 0)
+        log_line("board %d takes calls from T.38 peers on port %u", m_options.board, m_options.t38_port);
     if (!m_options.number.empty())
         log_line("board %d on the exchange as %s", m_options.board, normalise_number(m_options.number).c_str());
     return true;
@@ -497,7 +507,11 @@ int BoardLine::milliseconds_until_service() const
 {
     if (!m_finished.empty())
         return 0;
-    return m_running || (m_line && m_line->status().busy) ? SERVICE_DURING_CALL_MS : -1;
+    bool in_call = m_line && m_line->status().busy;
+    // A polled send waits for its caller without a call on the line; the
+    // line's descriptor wakes the loop when one has polled.
+    bool waiting_for_poll = m_running && m_running->kind == Kind::polled_send && !in_call;
+    return in_call || (m_running && !waiting_for_poll) ? SERVICE_DURING_CALL_MS : -1;
 }
 
 void BoardLine::service()
@@ -595,6 +609,9 @@ void BoardLine::finish(Running& event, std::uint16_t cas_error, const CallOutcom
                  kind_text(header.event_type), header.phone_number.c_str(), outcome->pages, outcome->bit_rate,
                  outcome->ecm ? " ECM" : "", line_seconds, wall_seconds, what.c_str());
     }
+    if (outcome && (outcome->t38_recovered > 0 || outcome->t38_dropped > 0))
+        log_line("event %04X: T.38 packets rebuilt from redundancy: %ld; datagrams dropped by CASMGR_T38_LOSS: %ld",
+                 event.handle, outcome->t38_recovered, outcome->t38_dropped);
     if (cas_error == 0)
         log_line("event %04X: complete", event.handle);
     else
@@ -772,6 +789,7 @@ void BoardLine::refresh_activity() const
         std::tm local = local_time(std::time(nullptr));
         header.event_date = pack_dos_date(dos_date_from(local));
         header.event_time = pack_dos_time(dos_time_from(local));
+        header.page_count = static_cast<std::uint16_t>(status.pages);  // received so far
         put_call_progress(header, status);
     }
     if (activity.event_running) {

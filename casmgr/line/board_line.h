@@ -32,6 +32,8 @@ struct BoardLineOptions {
     bool real_time = false;  // pace calls at 8000 samples a second
     bool ecm = true;
     int max_bit_rate = 14400;
+    std::uint16_t t38_port = 0;  // -t: port for calls from T.38 peers; 0: none
+    std::optional<LossModel> t38_loss;  // CASMGR_T38_LOSS: tests of lossy networks
 };
 
 class BoardLine : public Line {

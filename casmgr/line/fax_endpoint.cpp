@@ -36,13 +36,40 @@ int modems_up_to(int max_bit_rate)
 FaxEndpoint::FaxEndpoint(const FaxOptions& options)
 {
     m_fax = fax_init(nullptr, options.calling ? 1 : 0);
-    t30_state_t* t30 = fax_get_t30_state(m_fax);
+    m_t30 = fax_get_t30_state(m_fax);
     // Quiet: SpanDSP logs nothing unless asked, and the manager logs outcomes.
     span_log_set_level(fax_get_logging_state(m_fax), 0);
-    span_log_set_level(t30_get_logging_state(t30), 0);
-
     fax_set_transmit_on_idle(m_fax, 1);
     fax_set_tep_mode(m_fax, 0);
+    configure_t30(options);
+}
+
+FaxEndpoint::FaxEndpoint(const FaxOptions& options, IfpSink sink, bool paced)
+    : m_sink(std::move(sink))
+{
+    m_t38 = t38_terminal_init(nullptr, options.calling ? 1 : 0, &FaxEndpoint::on_ifp, this);
+    m_t30 = t38_terminal_get_t30_state(m_t38);
+    t38_core_state_t* core = t38_terminal_get_t38_core_state(m_t38);
+    span_log_set_level(t38_terminal_get_logging_state(m_t38), 0);
+    span_log_set_level(t38_core_get_logging_state(core), 0);
+    t38_terminal_set_config(m_t38, paced ? 0 : T38_TERMINAL_OPTION_NO_PACING);
+    t38_terminal_set_tep_mode(m_t38, 0);
+    // UDPTL redundancy covers a lost packet as long as more follow. Control
+    // messages and indicators, after which the line may stay quiet for a
+    // while, go out three times as well; image data does not: every ECM
+    // frame ends as image data end, and the frames follow one another.
+    t38_set_redundancy_control(core, T38_PACKET_CATEGORY_INDICATOR, 3);
+    t38_set_redundancy_control(core, T38_PACKET_CATEGORY_CONTROL_DATA, 1);
+    t38_set_redundancy_control(core, T38_PACKET_CATEGORY_CONTROL_DATA_END, 3);
+    t38_set_redundancy_control(core, T38_PACKET_CATEGORY_IMAGE_DATA, 1);
+    t38_set_redundancy_control(core, T38_PACKET_CATEGORY_IMAGE_DATA_END, 1);
+    configure_t30(options);
+}
+
+void FaxEndpoint::configure_t30(const FaxOptions& options)
+{
+    t30_state_t* t30 = m_t30;
+    span_log_set_level(t30_get_logging_state(t30), 0);
     t30_set_tx_ident(t30, options.local_ident.substr(0, 20).c_str());
     t30_set_ecm_capability(t30, options.ecm ? 1 : 0);
     t30_set_supported_modems(t30, modems_up_to(options.max_bit_rate));
@@ -63,21 +90,29 @@ FaxEndpoint::FaxEndpoint(const FaxOptions& options)
 
 FaxEndpoint::~FaxEndpoint()
 {
-    if (m_fax) {
-        // Closes the TIFF files; a session cut short still leaves its pages.
-        t30_terminate(fax_get_t30_state(m_fax));
+    // Closes the TIFF files; a session cut short still leaves its pages.
+    if (m_t30)
+        t30_terminate(m_t30);
+    if (m_fax)
         fax_free(m_fax);
-    }
+    if (m_t38)
+        t38_terminal_free(m_t38);
 }
 
 void FaxEndpoint::transmit(std::span<std::int16_t, BLOCK_SAMPLES> block)
 {
+    if (!m_fax) {
+        std::fill(block.begin(), block.end(), std::int16_t { 0 });
+        return;
+    }
     int produced = fax_tx(m_fax, block.data(), BLOCK_SAMPLES);
     std::fill(block.begin() + std::max(produced, 0), block.end(), std::int16_t { 0 });
 }
 
 void FaxEndpoint::receive(std::span<const std::int16_t, BLOCK_SAMPLES> block)
 {
+    if (!m_fax)
+        return;
     std::array<std::int16_t, BLOCK_SAMPLES> samples;
     std::copy(block.begin(), block.end(), samples.begin());
     fax_rx(m_fax, samples.data(), BLOCK_SAMPLES);
@@ -86,18 +121,38 @@ void FaxEndpoint::receive(std::span<const std::int16_t, BLOCK_SAMPLES> block)
 void FaxEndpoint::line_dropped()
 {
     if (!m_finished)
-        t30_terminate(fax_get_t30_state(m_fax));
+        t30_terminate(m_t30);
     m_finished = true;
+}
+
+void FaxEndpoint::advance(int samples)
+{
+    if (m_t38)
+        t38_terminal_send_timeout(m_t38, samples);
+}
+
+void FaxEndpoint::receive_ifp(std::uint16_t seq, std::span<const std::uint8_t> ifp)
+{
+    if (m_t38)
+        t38_core_rx_ifp_packet(t38_terminal_get_t38_core_state(m_t38), ifp.data(), static_cast<int>(ifp.size()), seq);
+}
+
+int FaxEndpoint::on_ifp(t38_core_state_s*, void* user, const std::uint8_t* ifp, int length, int repeats)
+{
+    auto* self = static_cast<FaxEndpoint*>(user);
+    if (self->m_sink && length > 0)
+        self->m_sink(std::span(ifp, static_cast<std::size_t>(length)), std::max(repeats, 1));
+    return 0;
 }
 
 void FaxEndpoint::take_statistics()
 {
     t30_stats_t stats;
-    t30_get_transfer_statistics(fax_get_t30_state(m_fax), &stats);
+    t30_get_transfer_statistics(m_t30, &stats);
     m_progress.bit_rate = stats.bit_rate;
     m_progress.ecm = stats.error_correcting_mode != 0;
     m_progress.pages = m_sending ? stats.pages_tx : stats.pages_rx;
-    const char* ident = t30_get_rx_ident(fax_get_t30_state(m_fax));
+    const char* ident = t30_get_rx_ident(m_t30);
     if (ident && *ident)
         m_progress.remote_ident = ident;
 }
@@ -115,11 +170,12 @@ int FaxEndpoint::on_phase_d(t30_state_s* t30, void* user, int result)
     auto* self = static_cast<FaxEndpoint*>(user);
     t30_stats_t stats;
     t30_get_transfer_statistics(t30, &stats);
-    // Bad rows are per page; ECM retries count up over the call.
+    // Bad rows are per page and a retrain request is one more error; ECM
+    // retries count up over the call.
     self->m_page_errors_base += stats.bad_rows;
-    self->m_progress.errors = self->m_page_errors_base + stats.error_correcting_mode_retries;
     if ((result & 0xFE) == FCF_RTN)
-        self->m_progress.errors++, self->m_page_errors_base++;
+        self->m_page_errors_base += 1;
+    self->m_progress.errors = self->m_page_errors_base + stats.error_correcting_mode_retries;
     self->take_statistics();
     return T30_ERR_OK;
 }

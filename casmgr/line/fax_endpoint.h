@@ -1,14 +1,18 @@
-// One T.30 fax endpoint on 8 kHz line audio: SpanDSP's fax modems and
-// protocol, fed and drained one 160-sample block at a time. It knows nothing
-// of sockets or queues; the line (fax_line.h) carries its audio.
+// One T.30 fax endpoint: SpanDSP's fax protocol either on 8 kHz line audio
+// (its fax modems, fed and drained one 160-sample block at a time) or on
+// T.38 (IFP packets in place of audio, for fax over IP). It knows nothing of
+// sockets or queues; the line (fax_line.h) carries its audio or packets.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
 struct fax_state_s;
 struct t30_state_s;
+struct t38_terminal_state_s;
+struct t38_core_state_s;
 
 inline constexpr int SAMPLE_RATE = 8000;
 inline constexpr int BLOCK_SAMPLES = 160;  // 20 ms of line audio
@@ -45,9 +49,18 @@ struct FaxProgress {
     std::string remote_ident;
 };
 
+// Takes each IFP packet a T.38 endpoint sends, with how many times to send
+// it (repeats of indicators and of the last packet of a message).
+using IfpSink = std::function<void(std::span<const std::uint8_t> ifp, int repeats)>;
+
 class FaxEndpoint {
 public:
+    // An endpoint on line audio.
     explicit FaxEndpoint(const FaxOptions& options);
+    // A T.38 endpoint: its packets go to `sink`. Paced, image data goes out
+    // at the modem rate the call trained to; unpaced, as fast as advance()
+    // is called (both ends are ours and need no modem timing).
+    FaxEndpoint(const FaxOptions& options, IfpSink sink, bool paced);
     ~FaxEndpoint();
     FaxEndpoint(const FaxEndpoint&) = delete;
     FaxEndpoint& operator=(const FaxEndpoint&) = delete;
@@ -60,6 +73,12 @@ public:
     // the session was already saying goodbye).
     void line_dropped();
 
+    // T.38: `samples` of time have passed (packets may go to the sink).
+    void advance(int samples);
+    // T.38: an IFP packet from the far end, in sequence order; gaps in the
+    // numbers tell T.38 that packets were lost.
+    void receive_ifp(std::uint16_t seq, std::span<const std::uint8_t> ifp);
+
     // True once T.30 has reached phase E; then completion() is final.
     bool finished() const { return m_finished; }
     int completion() const { return m_completion; }
@@ -68,6 +87,8 @@ public:
     bool sent_pages() const { return m_sending; }
 
 private:
+    void configure_t30(const FaxOptions& options);
+    static int on_ifp(t38_core_state_s* core, void* user, const std::uint8_t* ifp, int length, int repeats);
     static int on_phase_b(t30_state_s* t30, void* user, int result);
     static int on_phase_d(t30_state_s* t30, void* user, int result);
     static void on_phase_e(t30_state_s* t30, void* user, int completion);
@@ -75,6 +96,9 @@ private:
     void take_statistics();
 
     fax_state_s* m_fax = nullptr;
+    t38_terminal_state_s* m_t38 = nullptr;
+    t30_state_s* m_t30 = nullptr;
+    IfpSink m_sink;
     FaxProgress m_progress;
     bool m_finished = false;
     int m_completion = 0;

@@ -63,6 +63,8 @@ bool FaxLine::start(std::string& error)
         error = "eventfd failed";
         return false;
     }
+    if (m_settings.t38_port != 0 && !open_t38_port(error))
+        return false;
     m_worker = std::thread([this] { run(); });
     return true;
 }
@@ -75,6 +77,7 @@ void FaxLine::stop()
     signal_fd(m_wake_fd);
     m_worker.join();
     m_registration.release();
+    close_t38_port();
 }
 
 bool FaxLine::place_call(const OutgoingCall& call)
@@ -163,8 +166,11 @@ void FaxLine::run()
             publish(place(*job));
             continue;
         }
-        std::array<pollfd, 2> fds { { { m_wake_fd, POLLIN, 0 }, { m_registration.listen_fd(), POLLIN, 0 } } };
-        int ready = ::poll(fds.data(), m_registration.listen_fd() >= 0 ? 2 : 1, -1);
+        // Absent sockets are -1, which poll passes over.
+        std::array<pollfd, 3> fds { { { m_wake_fd, POLLIN, 0 },
+                                      { m_registration.listen_fd(), POLLIN, 0 },
+                                      { m_t38_listen_fd, POLLIN, 0 } } };
+        int ready = ::poll(fds.data(), fds.size(), -1);
         if (ready < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN)
@@ -174,12 +180,15 @@ void FaxLine::run()
             if (fd >= 0)
                 take_incoming(fd);
         }
+        if (fds[2].revents & POLLIN)
+            take_network_caller();
     }
 }
 
 // Callers that reach us while the line is taken hear the busy signal.
 void FaxLine::refuse_waiting_callers()
 {
+    refuse_network_callers();
     if (m_registration.listen_fd() < 0)
         return;
     for (;;) {
@@ -214,8 +223,10 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
 {
     CallOutcome outcome;
     auto fail = [&](std::uint16_t code, std::string reason) {
-        if (m_abort)
-            code = line_error::USER_CANCELED, reason = "canceled";
+        if (m_abort) {
+            code = line_error::USER_CANCELED;
+            reason = "canceled";
+        }
         outcome.cas_error = code;
         outcome.reason = std::move(reason);
         return outcome;
@@ -228,11 +239,18 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     if (digits.empty())
         return fail(line_error::BAD_PHONE_NUMBER, "no digits to dial in \"" + call.number + "\"");
     int fd = -1;
-    DialResult dialled = dial_number(digits, fd);
-    if (dialled == DialResult::unknown_number)
-        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown");
-    if (dialled == DialResult::no_service)
-        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " out of service");
+    const DialRoute* route = m_settings.dial_plan.route_for(digits);
+    if (route) {
+        fd = connect_tcp(route->peer, PEER_CONNECT_TIMEOUT_MS);
+        if (fd < 0)
+            return fail(line_error::CANT_GET_THROUGH, "no answer from peer " + route->peer.text());
+    } else {
+        DialResult dialled = dial_number(digits, fd);
+        if (dialled == DialResult::unknown_number)
+            return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown");
+        if (dialled == DialResult::no_service)
+            return fail(line_error::CANT_GET_THROUGH, "number " + digits + " out of service");
+    }
     LineLink link(fd);
     if (!link.send_text(FrameType::setup, m_registration.digits()))
         return fail(line_error::CANT_GET_THROUGH, "number " + digits + " out of service");
@@ -281,7 +299,6 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
         send_files(link, call.files, outcome);
         return outcome;
     }
-    send_info(InfoKind::call_kind, "fax");
     FaxOptions options;
     options.calling = true;
     options.local_ident = call.local_ident.empty() ? m_settings.local_ident : call.local_ident;
@@ -290,7 +307,23 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     options.page_header = call.page_header;
     options.send_file = call.send_file;
     options.receive_file = call.receive_file;
-    run_session(link, options, outcome);
+    if (route) {
+        // T.38: our packets go from a port of our own to the peer's port.
+        UniqueFd media(bind_udp_socket(route->peer.family(), 0));
+        PeerAddress local;
+        if (media.get() < 0 || !socket_local(media.get(), local)) {
+            link.send(FrameType::hang_up);
+            return fail(line_error::LINE_DISCONNECTED, "no UDP port for T.38");
+        }
+        send_info(InfoKind::media_port, std::to_string(local.port()));
+        // Both ends of a T.38 call keep the caller's clock.
+        send_info(InfoKind::call_kind, m_settings.real_time ? T38_REAL_TIME_CALL : T38_FAST_CALL);
+        UdptlChannel channel(media.get(), route->peer, m_settings.t38_redundancy);
+        run_t38_session(link, channel, options, m_settings.real_time, outcome);
+    } else {
+        send_info(InfoKind::call_kind, "fax");
+        run_session(link, options, outcome);
+    }
     if (!call.receive_file.empty() && outcome.pages > 0)
         outcome.received_file = call.receive_file;
     return outcome;
@@ -306,10 +339,11 @@ static bool caller_allowed(int fd)
     return peer.uid == ::getuid() || peer.uid == 0;
 }
 
-void FaxLine::take_incoming(int fd)
+void FaxLine::take_incoming(int fd, const PeerAddress* network_peer)
 {
     LineLink link(fd);
-    if (!caller_allowed(fd))
+    // Callers from the network were let in by the dial plan.
+    if (!network_peer && !caller_allowed(fd))
         return;
     Frame frame;
     if (link.read(frame, SETUP_TIMEOUT_MS) != ReadStatus::frame || frame.type != FrameType::setup)
@@ -359,6 +393,7 @@ void FaxLine::take_incoming(int fd)
 
     // What the caller tells before the call proper; the kind comes last.
     std::string kind;
+    std::string media_port;
     while (kind.empty()) {
         if (wait_frame(link, frame, SETUP_TIMEOUT_MS) != ReadStatus::frame || frame.type == FrameType::hang_up)
             return idle_again();
@@ -369,6 +404,7 @@ void FaxLine::take_incoming(int fd)
         case InfoKind::cover_text: outcome.cover_text = text; break;
         case InfoKind::sender_name: outcome.sender_name = text; break;
         case InfoKind::call_kind: kind = text; break;
+        case InfoKind::media_port: media_port = text; break;
         }
     }
     if (kind == "files") {
@@ -386,8 +422,25 @@ void FaxLine::take_incoming(int fd)
         std::lock_guard lock(m_mutex);
         options.send_file = m_polled_document;
     }
+    std::optional<PeerAddress> media_peer;
+    if (kind == T38_FAST_CALL || kind == T38_REAL_TIME_CALL) {
+        // Only from a peer of the dial plan, whose packets come from its
+        // host and the port it named.
+        std::optional<std::uint16_t> port = parse_port(media_port);
+        if (!network_peer || m_t38_media_fd < 0 || !port) {
+            link.send(FrameType::hang_up);
+            return idle_again();
+        }
+        media_peer = *network_peer;
+        media_peer->set_port(*port);
+    }
     options.receive_file = spool_path("rx", "tif");
-    run_session(link, options, outcome);
+    if (media_peer) {
+        UdptlChannel channel(m_t38_media_fd, *media_peer, m_settings.t38_redundancy);
+        run_t38_session(link, channel, options, kind == T38_REAL_TIME_CALL, outcome);
+    } else {
+        run_session(link, options, outcome);
+    }
     if (::access(options.receive_file.c_str(), F_OK) == 0)
         outcome.received_file = options.receive_file;
     publish(std::move(outcome));
@@ -497,10 +550,12 @@ void FaxLine::receive_files(LineLink& link, CallOutcome& outcome)
                 out.flush();
                 bool good = out.good();
                 out.close();
-                if (good)
+                if (good) {
                     outcome.received_files.push_back(current);
-                else
-                    std::remove(current.path.c_str()), write_failed = true;
+                } else {
+                    std::remove(current.path.c_str());
+                    write_failed = true;
+                }
             }
             break;
         }

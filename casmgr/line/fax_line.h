@@ -11,9 +11,11 @@
 // the spool directory for the manager to store.
 #pragma once
 
+#include "dial_plan.h"
 #include "exchange.h"
 #include "fax_endpoint.h"
 #include "line_link.h"
+#include "udptl_channel.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,7 +34,15 @@ struct LineSettings {
     int max_bit_rate = 14400;
     bool real_time = false;       // pace the audio at 8000 samples a second
     int ring_count = 1;           // answer on this ring; 0: do not answer
+    DialPlan dial_plan;           // numbers routed to T.38 peers; the hosts that may call in
+    std::uint16_t t38_port = 0;   // TCP and UDP port for calls from T.38 peers; 0: none
+    int t38_redundancy = 3;       // earlier IFP packets carried in each UDPTL datagram
+    int t38_silence_ms = 10000;   // a T.38 peer that sends no step for this long has dropped off
+    std::optional<LossModel> t38_loss;  // tests: a lossy network on our sending side
 };
+
+// How long a T.38 peer may take to accept the call's connection.
+inline constexpr int PEER_CONNECT_TIMEOUT_MS = 5000;
 
 // A caller gives up after this many rings without an answer.
 inline constexpr int MAX_RINGS = 10;
@@ -74,6 +84,8 @@ struct CallOutcome {
     std::string cover_text;       // what the calling board sent beside the fax
     std::string sender_name;
     std::vector<TransferFile> received_files;  // a file transfer's files, in the spool
+    long t38_recovered = 0;       // T.38 calls: IFP packets rebuilt from redundancy
+    long t38_dropped = 0;         // T.38 calls: datagrams the test loss model dropped
 };
 
 // The name a received file is stored under: the last part of the sender's
@@ -124,8 +136,14 @@ public:
 private:
     void run();
     CallOutcome place(const OutgoingCall& call);
-    void take_incoming(int fd);
+    void take_incoming(int fd, const PeerAddress* network_peer = nullptr);
+    void take_network_caller();
+    void refuse_network_callers();
     void run_session(LineLink& link, const FaxOptions& options, CallOutcome& outcome);
+    void run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOptions& options, bool real_time,
+                         CallOutcome& outcome);
+    bool open_t38_port(std::string& error);
+    void close_t38_port();
     void send_files(LineLink& link, const std::vector<TransferFile>& files, CallOutcome& outcome);
     void receive_files(LineLink& link, CallOutcome& outcome);
     std::string spool_path(const char* kind, const char* extension);
@@ -140,6 +158,8 @@ private:
     std::thread m_worker;
     int m_wake_fd = -1;
     int m_notify_fd = -1;
+    int m_t38_listen_fd = -1;  // TCP: calls from T.38 peers
+    int m_t38_media_fd = -1;   // UDP: their T.38 packets
     std::atomic<bool> m_stopping { false };
     std::atomic<bool> m_abort { false };
     std::atomic<bool> m_manual_answer { false };

@@ -11,6 +11,14 @@
 // stream ends the call. A file transfer: the caller sends each file as `file`
 // frames (begin with the name, data, end) and then `files_done`; the called
 // board answers `files_done` once every file is stored, and both hang up.
+//
+// Between managers on different hosts the same frames run over TCP to the
+// peer's port from the dial plan. A T.38 call (kind "t38", after the caller's
+// UDP port in a `media_port` info) carries no audio: the T.38 packets go as
+// UDPTL over UDP between the caller's port and the called board's port, and
+// each end sends a `tick` frame per step of the call instead, which paces the
+// two ends against each other when calls run faster than real time and says
+// when an end's session has ended.
 #pragma once
 
 #include "fax_endpoint.h"
@@ -33,6 +41,7 @@ enum class FrameType : std::uint8_t {
     hang_up = 8,
     file = 9,     // payload: 1 part byte (FilePart), then the name (begin) or bytes (data)
     files_done = 10,
+    tick = 11,    // T.38 calls: payload 1 flag byte as for audio; one per step of the call
 };
 
 enum class FilePart : std::uint8_t {
@@ -44,13 +53,19 @@ enum class FilePart : std::uint8_t {
 enum class InfoKind : std::uint8_t {
     cover_text = 1,
     sender_name = 2,
-    call_kind = 3,  // text "fax" or "files"; the last info before the call proper
+    call_kind = 3,  // text "fax", "t38", "t38-rt" or "files"; the last info before the call proper
+    media_port = 4, // T.38 calls: the caller's UDP port, in decimal
 };
 
 struct Frame {
     FrameType type = FrameType::hang_up;
     std::vector<std::uint8_t> payload;
 };
+
+// T.38 call kinds: the caller runs in the fast mode or in real time, and the
+// called board keeps the caller's clock.
+constexpr const char* T38_FAST_CALL = "t38";
+constexpr const char* T38_REAL_TIME_CALL = "t38-rt";
 
 constexpr std::size_t FRAME_HEADER_SIZE = 4;
 // Blocks carried per audio frame: the wire adds this much delay (80 ms each

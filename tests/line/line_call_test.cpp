@@ -140,7 +140,10 @@ protected:
         RunResult made = run("/usr/bin/env", { "sh", "-c", "ppmtopcx '" + pbm.string() + "' 2>/dev/null" });
         EXPECT_EQ(made.code, 0);
         std::string pcx = made.out;
-        pcx[12] = static_cast<char>(204), pcx[13] = 0, pcx[14] = static_cast<char>(196), pcx[15] = 0;
+        pcx[12] = static_cast<char>(204);  // horizontal dpi, 16-bit
+        pcx[13] = 0;
+        pcx[14] = static_cast<char>(196);  // vertical dpi
+        pcx[15] = 0;
         fs::path path = m_dir / ("page" + std::to_string(page) + ".pcx");
         write_file(path, pcx);
         return path;
@@ -332,6 +335,73 @@ TEST_F(Exchange, AMultiPageFaxWithCoverTextArrivesAsOneDcxWithTheSentPixels)
         EXPECT_TRUE(pages[page] == pbm_pixels(page_pbm(page, 400), sent_width, sent_height));
     }
     EXPECT_GT(std::count(pages[0].begin(), pages[0].end(), 1), 1000) << "the cover page has text on it";
+}
+
+TEST_F(Exchange, KssendToKsrecvCarriesThePagesAndTheCoverText)
+{
+    board(1, answering());
+    board(2, answering());
+    fs::path cover = m_dir / "COVER.TXT";
+    write_file(cover, "Figures attached.\r\nCall me.\r\n");
+    RunResult sent = run("kssend", { pcx_page(1).string(), pcx_page(2).string(), "555-1002", "-0", "-h", "-a", "Jones",
+                                     "-f", "Smith", "-c", cover.string(), "-b", "1" });
+    ASSERT_EQ(sent.code, 0) << sent.out << sent.err;
+    wait_for_events(2, RECEIVED, 1);
+    EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, 0) << m_boards[0]->log();
+
+    fs::path saved = m_dir / "saved";
+    fs::create_directories(saved);
+    RunResult moved = run("ksrecv", { "-m", "-d", saved.string(), "-b", "2" });
+    EXPECT_EQ(moved.code, 0) << moved.out << moved.err;
+    fs::path dcx, text;
+    for (const auto& entry : fs::directory_iterator(saved)) {
+        std::string extension = entry.path().extension().string();
+        if (extension == ".dcx" || extension == ".DCX")
+            dcx = entry.path();
+        else
+            text = entry.path();
+    }
+    ASSERT_FALSE(dcx.empty()) << moved.out;
+    int width = 0, height = 0, sent_width = 0, sent_height = 0;
+    std::vector<std::vector<std::uint8_t>> pages = dcx_pages_by_netpbm(read_file(dcx), width, height);
+    ASSERT_EQ(pages.size(), 3u) << "the cover page and the two documents";
+    EXPECT_TRUE(pages[1] == pbm_pixels(page_pbm(1, 400), sent_width, sent_height));
+    EXPECT_TRUE(pages[2] == pbm_pixels(page_pbm(2, 400), sent_width, sent_height));
+    ASSERT_FALSE(text.empty()) << moved.out;
+    EXPECT_NE(read_file(text).find("Figures attached."), std::string::npos) << read_file(text);
+}
+
+TEST_F(Exchange, ADcxDocumentAndACoverOnlyFaxArriveWhole)
+{
+    board(1, answering());
+    board(2, answering());
+    // A DCX container around two PCX pages that netpbm wrote.
+    std::vector<std::string> pcx { read_file(pcx_page(1)), read_file(pcx_page(2)) };
+    auto u32 = [](std::uint32_t value) {
+        return std::string { static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                             static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24) };
+    };
+    std::uint32_t first = 4 + 3 * 4;
+    std::string dcx = u32(987654321) + u32(first) + u32(first + static_cast<std::uint32_t>(pcx[0].size())) + u32(0)
+        + pcx[0] + pcx[1];
+    fs::path document_path = m_dir / "TWO.DCX";
+    write_file(document_path, dcx);
+    ASSERT_GT(submit(1, fax_to(2), { document(document_path, FILE_TYPE_DCX) }), 0);
+    QueuedEvent received = wait_for_events(2, RECEIVED, 1).at(0);
+    int width = 0, height = 0, sent_width = 0, sent_height = 0;
+    std::vector<std::vector<std::uint8_t>> pages = dcx_pages_by_netpbm(received_file(2, received.handle), width, height);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0] == pbm_pixels(page_pbm(1, 400), sent_width, sent_height));
+    EXPECT_TRUE(pages[1] == pbm_pixels(page_pbm(2, 400), sent_width, sent_height));
+
+    ControlFileHeader cover_only = fax_to(2);
+    cover_only.cover_page = 1;
+    ASSERT_GT(submit(1, cover_only, {}, "Just this note.\n"), 0);
+    std::vector<QueuedEvent> both = wait_for_events(2, RECEIVED, 2);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1].header.page_count, 1);
+    EXPECT_EQ(both[1].cover_text, "Just this note.\n");
+    EXPECT_EQ(wait_for_events(1, LOG, 2).at(1).header.event_status, 0);
 }
 
 TEST_F(Exchange, ATextDocumentGoesOutAtStandardResolutionWithHeaderLines)
@@ -628,6 +698,42 @@ TEST_F(Exchange, AReceiverKilledMidCallLeavesNoFaxBehind)
     cas_queue_status(RECEIVED, count, unused);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(fs::is_empty(m_dir / "board2" / "SPOOL"));
+}
+
+TEST_F(Exchange, ACallCutAfterTheFirstPageKeepsThatPageWithTheError)
+{
+    board(1, answering(), { "-r" });
+    board(2, answering());
+    ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX), document(pcx_page(2), FILE_TYPE_PCX) }), 0);
+    // The receiving board's event status counts the pages as they come.
+    select_board(0xCC);
+    std::array<std::uint8_t, 511> status {};
+    ControlFileHeader receiving;
+    for (int i = 0; i < 3000 && receiving.page_count < 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (cas_event_status(status) >= 0) {
+            HeaderBytes bytes {};
+            std::copy_n(status.begin(), CONTROL_HEADER_SIZE, bytes.begin());
+            receiving = decode_header(bytes);
+        }
+    }
+    ASSERT_EQ(receiving.page_count, 1);
+    EXPECT_EQ(receiving.event_type, EVENT_RECEIVE);
+    EXPECT_EQ(receiving.event_status, STATUS_RECEIVING);
+    EXPECT_EQ(receiving.station_id, "BOARD 1");
+    select_board(0xCB);
+    EXPECT_EQ(cas_abort_event(), 0);
+
+    EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, -0x0464);
+    QueuedEvent kept = wait_for_events(2, RECEIVED, 1).at(0);
+    EXPECT_EQ(kept.header.event_status, -0x0284);
+    EXPECT_EQ(kept.header.page_count, 1);
+    ASSERT_EQ(kept.records.size(), 1u);
+    EXPECT_EQ(kept.records[0].file_pages, 1);
+    int width = 0, height = 0, sent_width = 0, sent_height = 0;
+    std::vector<std::vector<std::uint8_t>> pages = dcx_pages_by_netpbm(received_file(2, kept.handle), width, height);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0] == pbm_pixels(page_pbm(1, 400), sent_width, sent_height));
 }
 
 TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)

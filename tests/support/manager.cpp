@@ -50,6 +50,7 @@ bool CasManager::start()
     std::string program = bin("casmgr").string();
     std::vector<std::string> args { program, "-b", std::to_string(m_board), "-d", m_cas_directory.string() };
     args.insert(args.end(), m_extra_args.begin(), m_extra_args.end());
+    args.insert(args.begin(), m_prefix.begin(), m_prefix.end());
     m_pid = ::fork();
     if (m_pid == 0) {
         int log = ::open(m_log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -61,7 +62,7 @@ bool CasManager::start()
         for (auto& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     std::uint8_t saved = selected_multiplex();

@@ -30,6 +30,9 @@ public:
     CasManager(const CasManager&) = delete;
     CasManager& operator=(const CasManager&) = delete;
 
+    // Runs casmgr through a command that execs it, such as
+    // {"ip", "netns", "exec", "NAME"}; set before start().
+    void set_command_prefix(std::vector<std::string> prefix) { m_prefix = std::move(prefix); }
     // Starts casmgr and waits until its socket answers; false on failure.
     bool start();
     // SIGTERM and wait; returns the exit code.
@@ -46,6 +49,7 @@ private:
     int m_board;
     std::filesystem::path m_cas_directory;
     std::vector<std::string> m_extra_args;
+    std::vector<std::string> m_prefix;
     std::filesystem::path m_log_path;
     pid_t m_pid = -1;
 };

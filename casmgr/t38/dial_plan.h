@@ -1,0 +1,42 @@
+// The dial plan: which numbers go out on the local exchange and which to a
+// T.38 peer, another manager on another host. It is the text file DIALPLAN
+// in the CAS directory, one route a line:
+//
+//   # prefix   route
+//   555        local
+//   7          t38 192.0.2.7:4000
+//   *          t38 [2001:db8::5]:4000
+//
+// The longest prefix that the dialled digits start with wins; "*" matches
+// every number; numbers no line matches go to the local exchange. Only the
+// hosts named in t38 routes may call this board over the network.
+#pragma once
+
+#include "peer_address.h"
+
+#include <string>
+#include <vector>
+
+struct DialRoute {
+    std::string prefix;  // digits; empty for "*"
+    bool t38 = false;    // false: the local exchange
+    PeerAddress peer;    // t38 routes
+};
+
+class DialPlan {
+public:
+    // Reads the routes from text; false with `error` naming the line.
+    bool parse(const std::string& text, std::string& error);
+    // Reads the file; a missing file is an empty plan.
+    bool load(const std::string& path, std::string& error);
+
+    // The route for a number's digits; nullptr: the local exchange.
+    const DialRoute* route_for(const std::string& digits) const;
+    // Whether a host may call in: it is the peer of a t38 route.
+    bool peer_allowed(const PeerAddress& from) const;
+    bool has_t38_routes() const;
+    const std::vector<DialRoute>& routes() const { return m_routes; }
+
+private:
+    std::vector<DialRoute> m_routes;
+};
