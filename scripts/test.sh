@@ -18,4 +18,10 @@ for pass in "build RelWithDebInfo" "build-sanitize Sanitize"; do
     status=1
   fi
 done
+
+# The fuzz harnesses, built by clang, for a short fixed time each.
+echo "== fuzzing"
+if ! FUZZ_SECONDS=${FUZZ_SECONDS:-20} tests/reliability/run fuzz; then
+  status=1
+fi
 exit $status
