@@ -7,11 +7,14 @@
 #include "request_server.h"
 #include "scheduler.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <grp.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <vector>
@@ -19,13 +22,15 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: casmgr -b N -d CASDIR [-n NUMBER]\n"
+    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-g GROUP]\n"
     "Runs the CAS manager of fax board N (1 to 8) in the foreground.\n"
     "\n"
     "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
     "  -d CASDIR   the CAS directory: queues, received files, CASMGR.CFG\n"
     "              (created with its layout and default settings when absent)\n"
     "  -n NUMBER   the board's own phone number on the local exchange\n"
+    "  -g GROUP    also serve the members of GROUP (a name or a number); the\n"
+    "              run directory becomes 0750 and the socket 0660, of GROUP\n"
     "  --help      this text\n"
     "\n"
     "The socket is $CASMGR_RUNDIR/cas-XX.sock (XX the multiplex number in hex).\n"
@@ -35,12 +40,29 @@ struct Settings {
     int board = 0;
     std::string cas_directory;
     std::string number;
+    std::optional<gid_t> group;
 };
 
 [[noreturn]] void usage_error(const char* message)
 {
     std::fprintf(stderr, "casmgr: %s\n\n%s", message, USAGE);
     std::exit(2);
+}
+
+// A group by name, or by number when it is all digits.
+std::optional<gid_t> group_id(const std::string& name)
+{
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+        errno = 0;
+        char* end = nullptr;
+        unsigned long number = std::strtoul(name.c_str(), &end, 10);
+        if (errno == 0 && *end == '\0' && number < static_cast<gid_t>(-1))
+            return static_cast<gid_t>(number);
+        return std::nullopt;
+    }
+    if (const group* entry = ::getgrnam(name.c_str()))
+        return entry->gr_gid;
+    return std::nullopt;
 }
 
 // "-b 1", "-b1" and the like.
@@ -53,7 +75,7 @@ Settings parse_command_line(int argc, char** argv)
             std::fputs(USAGE, stdout);
             std::exit(0);
         }
-        if (word.size() < 2 || word[0] != '-' || std::strchr("bdn", word[1]) == nullptr)
+        if (word.size() < 2 || word[0] != '-' || std::strchr("bdng", word[1]) == nullptr)
             usage_error(("unknown argument " + word).c_str());
         std::string value = word.substr(2);
         if (value.empty()) {
@@ -72,6 +94,11 @@ Settings parse_command_line(int argc, char** argv)
             break;
         case 'n':
             settings.number = value;
+            break;
+        case 'g':
+            settings.group = group_id(value);
+            if (!settings.group)
+                usage_error(("unknown group " + value).c_str());
             break;
         }
     }
@@ -148,7 +175,7 @@ int main(int argc, char** argv)
     // touches the CAS directory that the first one works in.
     std::string error;
     BoardSocket board_socket;
-    if (!board_socket.open(static_cast<std::uint8_t>(0xCA + settings.board), error))
+    if (!board_socket.open(static_cast<std::uint8_t>(0xCA + settings.board), error, settings.group))
         return refuse_start(error, nullptr);
     StoreFiles files;
     QueueStore store(files);
@@ -162,7 +189,7 @@ int main(int argc, char** argv)
     // FIXME: the fax line is attached here (scheduler.attach) once it exists;
     // until then events stay pending and the board is idle.
     RequestServer server(store, scheduler, config);
-    Connections connections(server);
+    Connections connections(server, settings.group);
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,
              store.cas_directory().c_str(), board_socket.path().c_str(), store.count(0), store.count(1), store.count(2));
 
