@@ -1,0 +1,91 @@
+#!/bin/sh
+# Builds the Debian package, checks what it holds and what it depends on,
+# unpacks it into a throw-away root (nothing is installed on this machine)
+# and runs the unpacked programs: a manager of its own and ksstat against it.
+# Usage: packaging/test-deb.sh [BUILD_DIR]    (default: build-deb beside the sources)
+set -u
+started=$(date +%s)
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${1:-$source_dir/build-deb}
+status=0
+
+fail() {
+    echo "FAIL: $*"
+    status=1
+}
+
+sh "$source_dir/packaging/build-deb.sh" "$build_dir" || { echo "FAIL: the package does not build"; exit 1; }
+deb=$(ls "$build_dir"/kestro_*.deb)
+echo "package: $deb"
+
+# Contents: every program that was built, every page, example and unit.
+contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+has() {
+    echo "$contents" | grep -qx "$1" || fail "the package lacks $1"
+}
+for program in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog casmgr cnvdcx; do
+    if [ -x "$build_dir/bin/$program" ]; then
+        has "./usr/bin/$program"
+    else
+        echo "note: $program is not built in this tree"
+    fi
+done
+for page in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog cnvdcx; do
+    has "./usr/share/man/man1/$page.1"
+done
+has ./usr/share/man/man8/casmgr.8
+for example in README KESTRO.PH customers.phn mailing.lst cover.txt letter.txt; do
+    has "./usr/share/doc/kestro/examples/$example"
+done
+has ./usr/lib/systemd/system/casmgr@.service
+has ./usr/lib/systemd/user/casmgr@.service
+has ./usr/lib/sysusers.d/kestro.conf
+has ./usr/lib/tmpfiles.d/kestro.conf
+
+# Control fields: the name, the version and the run-time libraries.
+[ "$(dpkg-deb -f "$deb" Package)" = kestro ] || fail "the package is not named kestro"
+case $(dpkg-deb -f "$deb" Version) in
+5.2.*) ;;
+*) fail "version $(dpkg-deb -f "$deb" Version) is not 5.2.x" ;;
+esac
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for library in libc6 libstdc++6 libspandsp libtiff libfreetype libncursesw ghostscript fonts-dejavu-core; do
+    echo "$depends" | grep -q "$library" || fail "Depends does not name $library"
+done
+
+# Maintainer scripts: present, executable, valid shell.
+control=$(mktemp -d)
+root=$(mktemp -d)
+run_dir=$(mktemp -d)
+trap 'kill $manager 2>/dev/null; rm -rf "$control" "$root" "$run_dir"' EXIT
+manager=
+dpkg-deb -e "$deb" "$control"
+for script in postinst prerm; do
+    [ -x "$control/$script" ] || fail "$script is missing or not executable"
+    sh -n "$control/$script" || fail "$script is not valid shell"
+done
+
+# Unpacked into a root of its own, the programs find their libraries and run.
+dpkg-deb -x "$deb" "$root"
+for program in "$root"/usr/bin/*; do
+    missing=$(ldd "$program" 2>&1 | grep 'not found')
+    [ -z "$missing" ] || fail "$(basename "$program"): $missing"
+done
+help=$("$root/usr/bin/ksstat" -? 2>&1)
+echo "$help" | grep -q KSStat || fail "ksstat -? from the package: $help"
+CASMGR_RUNDIR=$run_dir "$root/usr/bin/casmgr" -b 1 -d "$run_dir/board1" 2>"$run_dir/casmgr.log" &
+manager=$!
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    [ -S "$run_dir/cas-CB.sock" ] && break
+    sleep 0.2
+done
+report=$(CASMGR_RUNDIR=$run_dir "$root/usr/bin/ksstat" -b 1 2>&1)
+echo "$report" | grep -q "FAX BOARD #1 STATUS" || fail "ksstat against the unpacked casmgr: $report $(cat "$run_dir/casmgr.log")"
+kill $manager
+wait $manager || fail "the unpacked casmgr did not stop cleanly"
+manager=
+
+echo "test-deb.sh: $(( $(date +%s) - started )) s"
+[ $status -eq 0 ] && echo "test-deb.sh: passed"
+exit $status
