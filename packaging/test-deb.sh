@@ -50,8 +50,8 @@ case $(dpkg-deb -f "$deb" Version) in
 esac
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libspandsp libtiff libfreetype libncursesw ghostscript fonts-dejavu-core; do
-    echo "$depends" | grep -q "$library" || fail "Depends does not name $library"
+for package in ghostscript fonts-dejavu-core; do
+    echo "$depends" | grep -qw "$package" || fail "Depends does not name $package"
 done
 
 # Maintainer scripts: present, executable, valid shell.
@@ -68,6 +68,22 @@ done
 
 # Unpacked into a root of its own, the programs find their libraries and run.
 dpkg-deb -x "$deb" "$root"
+# Every shared library a program needs itself comes from a package that
+# Depends names (ldd finds them; dpkg knows their owners, /usr merged or not).
+libraries=$(for program in "$root"/usr/bin/*; do
+    needed=$(objdump -p "$program" | awk '/NEEDED/ { print $2 }')
+    ldd "$program" | awk -v needed="$needed" 'BEGIN { split(needed, list, "\n"); for (i in list) want[list[i]] = 1 }
+        $2 == "=>" && ($1 in want) && $3 ~ /^\// { print $3 }'
+done | sort -u)
+for path in $libraries; do
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null)
+    owner=$(echo "$owner" | head -n 1 | cut -d: -f1)
+    if [ -z "$owner" ]; then
+        fail "no installed package holds $path"
+    else
+        echo "$depends" | grep -qw "$owner" || fail "Depends does not name $owner, which holds $path"
+    fi
+done
 for program in "$root"/usr/bin/*; do
     missing=$(ldd "$program" 2>&1 | grep 'not found')
     [ -z "$missing" ] || fail "$(basename "$program"): $missing"
