@@ -88,6 +88,20 @@ for program in "$root"/usr/bin/*; do
     missing=$(ldd "$program" 2>&1 | grep 'not found')
     [ -z "$missing" ] || fail "$(basename "$program"): $missing"
 done
+# The maintainer script sets up the user, the group and the spool, here in
+# the throw-away root (the package's own sysusers and tmpfiles files).
+if command -v systemd-sysusers >/dev/null 2>&1 && command -v systemd-tmpfiles >/dev/null 2>&1; then
+    mkdir -p "$root/etc" "$root/var/spool"
+    : >"$root/etc/passwd"
+    : >"$root/etc/group"
+    DPKG_ROOT=$root sh "$control/postinst" configure || fail "postinst configure fails"
+    grep -q '^kestro:' "$root/etc/passwd" || fail "postinst made no kestro user"
+    grep -q '^kestro:' "$root/etc/group" || fail "postinst made no kestro group"
+    [ "$(stat -c %a "$root/var/spool/kestro/board1")" = 1770 ] || fail "postinst made no spool for board 1"
+else
+    echo "note: no systemd-sysusers or systemd-tmpfiles here: postinst not run"
+fi
+
 help=$("$root/usr/bin/ksstat" -? 2>&1)
 echo "$help" | grep -q KSStat || fail "ksstat -? from the package: $help"
 CASMGR_RUNDIR=$run_dir "$root/usr/bin/casmgr" -b 1 -d "$run_dir/board1" 2>"$run_dir/casmgr.log" &
