@@ -81,6 +81,15 @@ struct stat status_of(const fs::path& path)
 
 } // namespace
 
+// "--groups=5000,5001,...,<last>": more groups than a first guess holds.
+std::string many_groups_then(gid_t last)
+{
+    std::string option = "--groups=";
+    for (gid_t group = 5000; group < 5040; ++group)
+        option += std::to_string(group) + ",";
+    return option + std::to_string(last);
+}
+
 TEST_F(GroupAccessTest, MembersAreServedOthersRefused)
 {
     ASSERT_TRUE(start({ "-g", std::to_string(FAX_GROUP) }));
@@ -93,7 +102,9 @@ TEST_F(GroupAccessTest, MembersAreServedOthersRefused)
         { "member by a supplementary group", { MEMBER, NOGROUP, "--groups=4242" }, true },
         { "member among other groups", { NOBODY, NOGROUP, "--groups=100,4242,4244" }, true },
         { "user outside the group", { NOBODY, NOGROUP, "--clear-groups" }, false },
+        { "member as the last of 41 groups", { NOBODY, NOGROUP, many_groups_then(FAX_GROUP) }, true },
         { "user in other groups only", { MEMBER, NOGROUP, "--groups=100,4241" }, false },
+        { "user in 41 other groups", { NOBODY, NOGROUP, many_groups_then(4241) }, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.who);
