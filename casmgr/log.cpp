@@ -19,3 +19,12 @@ void log_line(const char* format, ...)
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }
+
+std::string printable(const std::string& text)
+{
+    std::string safe = text;
+    for (char& c : safe)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return safe;
+}

@@ -1,4 +1,5 @@
 // casmgr: the resident CAS manager of one fax board, in the foreground.
+#include "board_line.h"
 #include "board_socket.h"
 #include "config.h"
 #include "connections.h"
@@ -22,24 +23,31 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-g GROUP]\n"
+    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-r] [-g GROUP]\n"
     "Runs the CAS manager of fax board N (1 to 8) in the foreground.\n"
     "\n"
     "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
     "  -d CASDIR   the CAS directory: queues, received files, CASMGR.CFG\n"
     "              (created with its layout and default settings when absent)\n"
     "  -n NUMBER   the board's own phone number on the local exchange\n"
+    "  -r          real time: calls run at 8000 samples a second (by default\n"
+    "              they run as fast as the processor allows)\n"
     "  -g GROUP    also serve the members of GROUP (a name or a number); the\n"
     "              run directory becomes 0750 and the socket 0660, of GROUP\n"
     "  --help      this text\n"
     "\n"
     "The socket is $CASMGR_RUNDIR/cas-XX.sock (XX the multiplex number in hex).\n"
-    "SIGTERM or SIGINT ends the manager; every queue stays on disk.\n";
+    "SIGTERM or SIGINT ends the manager; every queue stays on disk.\n"
+    "\n"
+    "Calls use V.17 up to 14400 bit/s with error correction where both ends\n"
+    "can. The hardware status has no speed code above 9600, so a faster line\n"
+    "shows as 9600 bit/s there; the log line of each call gives the real rate.\n";
 
 struct Settings {
     int board = 0;
     std::string cas_directory;
     std::string number;
+    bool real_time = false;
     std::optional<gid_t> group;
 };
 
@@ -74,6 +82,10 @@ Settings parse_command_line(int argc, char** argv)
         if (word == "--help" || word == "-h" || word == "-?") {
             std::fputs(USAGE, stdout);
             std::exit(0);
+        }
+        if (word == "-r") {
+            settings.real_time = true;
+            continue;
         }
         if (word.size() < 2 || word[0] != '-' || std::strchr("bdng", word[1]) == nullptr)
             usage_error(("unknown argument " + word).c_str());
@@ -186,8 +198,14 @@ int main(int argc, char** argv)
         return refuse_start(error, &board_socket);
 
     Scheduler scheduler(store, config.log_limit);
-    // FIXME: the fax line is attached here (scheduler.attach) once it exists;
-    // until then events stay pending and the board is idle.
+    BoardLineOptions line_options;
+    line_options.board = settings.board;
+    line_options.number = settings.number;
+    line_options.real_time = settings.real_time;
+    BoardLine line(store, config, line_options);
+    if (!line.open(error))
+        return refuse_start(error, &board_socket);
+    scheduler.attach(&line);
     RequestServer server(store, scheduler, config);
     Connections connections(server, settings.group);
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,

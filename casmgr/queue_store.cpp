@@ -24,6 +24,9 @@ using cas::QUEUE_RECEIVE;
 namespace {
 
 const char* const QUEUE_DIRECTORIES[QUEUE_COUNT] = { "QUEUE", "RECEIVE", "LOG" };
+constexpr std::size_t CAS_DIRECTORY_LIMIT = 80;
+constexpr int EVENT_NOT_FOUND = -0x0202;
+constexpr int NO_FREE_HANDLE = -0x0502;  // "Internal buffer overflow": every handle in use
 
 // The handle a task name stands for, when it is exactly the name of one.
 std::optional<std::uint16_t> handle_of_task_name(const std::string& name)
@@ -60,6 +63,12 @@ QueuePosition position_of(std::uint8_t queue, std::uint16_t handle, const Bytes&
     return position;
 }
 
+bool interrupted(const Bytes& control_file)
+{
+    std::int16_t status = get_i16(control_file, 2);
+    return status == STATUS_DIALED || status == STATUS_SENDING || status == STATUS_RECEIVING;
+}
+
 } // namespace
 
 const char* queue_directory_name(std::uint8_t queue)
@@ -88,6 +97,12 @@ bool QueueStore::open(const std::string& cas_directory, std::string& error)
     m_cas_path = path.string();
     if (m_cas_path.empty() || m_cas_path.back() != '/')
         m_cas_path += '/';
+    // The tools take the directory from an 80-character field and append
+    // names to it; a longer path would reach them cut short.
+    if (m_cas_path.size() > CAS_DIRECTORY_LIMIT) {
+        error = "the CAS directory path " + m_cas_path + " is longer than 80 characters";
+        return false;
+    }
     m_cas_directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_cas_directory < 0) {
         error = "cannot open the CAS directory " + m_cas_path + ": " + std::strerror(errno);
@@ -169,6 +184,12 @@ void QueueStore::rebuild(std::uint8_t queue)
             quarantine(directory, QUEUE_DIRECTORIES[queue], name, fault);
             continue;
         }
+        if (queue == QUEUE_PENDING && interrupted(*bytes)) {
+            // A call cut off by a crash or a kill runs again from the start.
+            put_u16(*bytes, 2, static_cast<std::uint16_t>(STATUS_WAITING));
+            if (m_files.write_atomically(directory, name, *bytes) == 0)
+                log_line("event %04X was interrupted; waiting again", *handle);
+        }
         index(queue, *handle, *bytes);
         m_next_sequence = std::max(m_next_sequence, get_u32(*bytes, HEADER_SEQUENCE_OFFSET) + 1);
         // New handles continue after the highest one in use.
@@ -244,7 +265,7 @@ const QueuedEvent* QueueStore::first_due(std::uint16_t date, std::uint16_t time)
 int QueueStore::open_control_file(std::uint8_t queue, std::uint16_t handle)
 {
     if (!find(queue, handle))
-        return -0x0202;
+        return EVENT_NOT_FOUND;
     int fd = m_files.open_for_reading(m_queue_directories[queue], queued_task_file_name(handle));
     return fd >= 0 ? fd : cas_code_from_errno(errno);
 }
@@ -269,7 +290,7 @@ int QueueStore::allocate_handle()
         if (!m_events.contains(handle))
             return handle;
     }
-    return -0x0502;  // every handle is in use
+    return NO_FREE_HANDLE;
 }
 
 int QueueStore::store(std::uint8_t queue, std::uint16_t handle, Bytes& control_file, std::uint32_t sequence)
@@ -310,7 +331,7 @@ int QueueStore::rewrite(std::uint8_t queue, std::uint16_t handle, Bytes control_
 {
     const QueuedEvent* event = find(queue, handle);
     if (!event)
-        return -0x0202;
+        return EVENT_NOT_FOUND;
     int result = store(queue, handle, control_file, event->position.sequence);
     if (result < 0)
         return result;
@@ -322,7 +343,7 @@ int QueueStore::rewrite(std::uint8_t queue, std::uint16_t handle, Bytes control_
 int QueueStore::remove(std::uint8_t queue, std::uint16_t handle)
 {
     if (!find(queue, handle))
-        return -0x0202;
+        return EVENT_NOT_FOUND;
     int error = m_files.remove(m_queue_directories[queue], queued_task_file_name(handle));
     if (error != 0 && error != ENOENT)
         return cas_code_from_errno(error);
@@ -333,7 +354,7 @@ int QueueStore::remove(std::uint8_t queue, std::uint16_t handle)
 int QueueStore::move_to_log(std::uint16_t handle, Bytes control_file, int log_limit)
 {
     if (!find(QUEUE_PENDING, handle))
-        return -0x0202;
+        return EVENT_NOT_FOUND;
     // The log copy is durable before the pending copy goes; a crash between
     // the two leaves a duplicate that the next start resolves for the log.
     int result = store(QUEUE_LOG, handle, control_file, m_next_sequence);

@@ -84,7 +84,8 @@ public:
     // Queues a checked control file as a new pending event with status
     // waiting. The new handle, or a negated CAS code.
     int add_pending(Bytes control_file);
-    // Adds a received event at the end of the receive queue. Handle or code.
+    // Adds a received event at the end of the receive queue; the data files
+    // its records name must already be durable in RECEIVED/. Handle or code.
     int add_received(Bytes control_file);
     // Replaces an event's control file (the sequence number is kept).
     int rewrite(std::uint8_t queue, std::uint16_t handle, Bytes control_file);

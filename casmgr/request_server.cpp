@@ -25,6 +25,7 @@ constexpr int BAD_QUEUE = -0x0207;
 constexpr int BAD_CONTROL_FILE = -0x0208;
 constexpr int BOARD_BUSY = -0x0209;
 constexpr int BAD_PARAMETER = -0x020A;
+constexpr int FILE_EXISTS = -0x020C;
 constexpr int FILE_NOT_FOUND = -0x0302;
 constexpr int PATH_NOT_FOUND = -0x0303;
 constexpr int ACCESS_DENIED = -0x0305;
@@ -215,7 +216,7 @@ Answer RequestServer::install_check()
 // the pending queue with status waiting; AX and BX = the new handle.
 Answer RequestServer::submit_task(const Request& request, int descriptor)
 {
-    std::string path = payload_path(request.payload);
+    std::string path = printable(payload_path(request.payload));
     if (descriptor < 0)
         return result(FILE_NOT_FOUND);
     int code = 0;
@@ -496,7 +497,7 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
     if (::fstat(descriptor, &target) != 0 || !S_ISREG(target.st_mode) || mode < 0 || (mode & O_ACCMODE) == O_RDONLY)
         return result(ACCESS_DENIED);
     if (target.st_size != 0)
-        return result(-0x020C);  // never overwrite what is there
+        return result(FILE_EXISTS);  // never overwrite what is there
     auto destination = destination_path(payload_path(request.payload), descriptor);
     if (!destination || destination->size() >= RECORD_PATH_WIDTH)
         return result(PATH_NOT_FOUND);
@@ -514,6 +515,6 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
     if (int failed = m_store.rewrite(QUEUE_RECEIVE, handle, std::move(*control_file)); failed < 0)
         return result(failed);
     m_store.files().remove(m_store.received_directory_fd(), *name);
-    log_line("event %04X: file %u moved to %s", handle, request.cx, destination->c_str());
+    log_line("event %04X: file %u moved to %s", handle, request.cx, printable(*destination).c_str());
     return result(0);
 }

@@ -63,38 +63,57 @@ int connection_for(std::uint8_t multiplex)
     return selection.connection;
 }
 
+enum class Exchange { done, send_failed, reply_failed };
+
 // One call: send the request (and a descriptor), read the reply (and one).
-bool exchange(int connection, const cas::Request& request, int send_fd, cas::Reply& reply, int& received_fd)
+Exchange exchange(int connection, const cas::Request& request, int send_fd, cas::Reply& reply, int& received_fd)
 {
     received_fd = -1;
     auto header = cas::encode_request_header(request);
     std::vector<std::uint8_t> message(header.begin(), header.end());
     message.insert(message.end(), request.payload.begin(), request.payload.end());
     if (!cas::send_with_descriptor(connection, message, send_fd))
-        return false;
+        return Exchange::send_failed;
     std::array<std::uint8_t, cas::REPLY_HEADER_SIZE> reply_header {};
     if (!cas::receive_with_descriptor(connection, reply_header, received_fd))
-        return false;
+        return Exchange::reply_failed;
     std::size_t payload_length = 0;
     auto decoded = cas::decode_reply_header(reply_header, payload_length);
     if (!decoded)
-        return false;
+        return Exchange::reply_failed;
     reply = *decoded;
     reply.payload.resize(payload_length);
     int extra_fd = -1;
     if (payload_length > 0 && !cas::receive_with_descriptor(connection, reply.payload, extra_fd))
-        return false;
+        return Exchange::reply_failed;
     if (extra_fd >= 0) {
         if (received_fd < 0)
             received_fd = extra_fd;
         else
             ::close(extra_fd);
     }
-    return true;
+    return Exchange::done;
 }
 
-// A request to the selected board; a broken connection is retried once on a
-// fresh one, since the manager may have restarted between two calls.
+// Requests that change nothing in the manager, safe to send twice.
+bool only_reads(std::uint8_t function)
+{
+    switch (function) {
+    case cas::FN_INSTALL_CHECK:
+    case cas::FN_FIND_FIRST:
+    case cas::FN_EXTERNAL_DATA:
+    case cas::FN_EVENT_STATUS:
+    case cas::FN_QUEUE_STATUS:
+    case cas::FN_HARDWARE_STATUS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A request to the selected board. A connection that broke (the manager may
+// have restarted between two calls) is retried once on a fresh one, but a
+// request that may already have been carried out is never sent twice.
 cas::Reply call(const cas::Request& request, int send_fd = -1, int* received_fd = nullptr)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -103,7 +122,8 @@ cas::Reply call(const cas::Request& request, int send_fd = -1, int* received_fd 
             break;
         cas::Reply reply;
         int fd = -1;
-        if (exchange(connection, request, send_fd, reply, fd)) {
+        Exchange outcome = exchange(connection, request, send_fd, reply, fd);
+        if (outcome == Exchange::done) {
             if (received_fd)
                 *received_fd = fd;
             else if (fd >= 0)
@@ -111,8 +131,7 @@ cas::Reply call(const cas::Request& request, int send_fd = -1, int* received_fd 
             return reply;
         }
         disconnect();
-        // A find-next on a new connection would have no walk to continue.
-        if (request.function == cas::FN_FIND_NEXT)
+        if (outcome == Exchange::reply_failed && !only_reads(request.function))
             break;
     }
     cas::Reply failed;

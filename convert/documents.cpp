@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr std::size_t HEAD_SIZE = 65536;
+// Images beyond twice the fax width (and a legal page's length) are reduced
+// by ImageMagick first: finer detail cannot reach the page anyway.
+constexpr const char* LARGEST_IMAGE = "3456x5488>";
 
 bool starts_with(std::span<const std::uint8_t> bytes, std::string_view magic)
 {
@@ -74,26 +78,41 @@ PageResult<std::vector<Bitmap>> convert_with_ghostscript(const std::string& path
         return status_from_errno(errno, "temporary directory");
     const int y_dpi = fax_y_dpi(settings.resolution);
     const int rows = paper_lines(settings.paper, settings.resolution);
-    const std::string output = scratch.file("pages.pbm");
     ProgramRun run = run_program({ "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw",
                                    "-r" + std::to_string(FAX_X_DPI) + "x" + std::to_string(y_dpi),
                                    "-g" + std::to_string(FAX_WIDTH) + "x" + std::to_string(rows), "-dFIXEDMEDIA",
-                                   "-dFitPage", "-dPDFFitPage", "-sOutputFile=" + output, "-f", path });
+                                   "-dFitPage", "-dPDFFitPage", "-sOutputFile=" + scratch.file("page-%05d.pbm"), "-f",
+                                   path });
     if (!run.started)
         return PageStatus { PAGE_FILE_NOT_FOUND, "Ghostscript (gs) could not be started" };
     if (run.exit_status != 0)
         return PageStatus { PAGE_BAD_HEADER, "Ghostscript could not render the document" };
-    auto bytes = read_whole_file(output);
-    if (!bytes.ok())
-        return PageStatus { PAGE_BAD_HEADER, "Ghostscript produced no pages" };
-    auto pages = decode_pbm_pages(bytes.value());
-    if (!pages.ok())
-        return pages.error();
-    for (Bitmap& page : pages.value()) {
-        page.x_dpi = FAX_X_DPI;
-        page.y_dpi = y_dpi;
+    // One file a page, each read and removed in turn.
+    std::vector<Bitmap> pages;
+    for (int number = 1;; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "page-%05d.pbm", number);
+        std::string page_path = scratch.file(name);
+        if (::access(page_path.c_str(), F_OK) != 0)
+            break;
+        auto bytes = read_whole_file(page_path);
+        ::unlink(page_path.c_str());
+        if (!bytes.ok())
+            return bytes.error();
+        auto page = decode_pbm_pages(bytes.value());
+        if (!page.ok())
+            return page.error();
+        for (Bitmap& bitmap : page.value()) {
+            bitmap.x_dpi = FAX_X_DPI;
+            bitmap.y_dpi = y_dpi;
+            pages.push_back(std::move(bitmap));
+        }
+        if (!pages.empty() && pages.size() * pages.back().bits.size() > DOCUMENT_MAX_BYTES)
+            return PageStatus { PAGE_NO_MEMORY, "the document has too many pages" };
     }
-    return normalise_all(std::move(pages.value()), settings);
+    if (pages.empty())
+        return PageStatus { PAGE_BAD_HEADER, "Ghostscript found no page in the document" };
+    return normalise_all(std::move(pages), settings);
 }
 
 // PNG, JPEG, GIF and BMP: ImageMagick decodes the image (read from our
@@ -111,8 +130,9 @@ PageResult<std::vector<Bitmap>> convert_with_imagemagick(const std::string& path
         return status_from_errno(errno, "temporary directory");
     }
     const std::string output = scratch.file("image.pgm");
-    ProgramRun run = run_program({ "convert", std::string(format) + ":-", "-background", "white", "-alpha", "remove",
-                                   "-flatten", "-colorspace", "Gray", "-depth", "8", "pgm:" + output },
+    ProgramRun run = run_program({ "convert", std::string(format) + ":-", "-auto-orient", "-background", "white",
+                                   "-alpha", "remove", "-flatten", "-colorspace", "Gray", "-resize", LARGEST_IMAGE,
+                                   "-depth", "8", "pgm:" + output },
                                  input);
     ::close(input);
     if (!run.started)

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +21,10 @@ ScratchDirectory::~ScratchDirectory()
 
 bool ScratchDirectory::create()
 {
+    // Ghostscript reads "%" in its output name as a page number format.
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/cnvdcx-XXXXXX";
+    bool usable = base != nullptr && base[0] == '/' && std::string_view(base).find('%') == std::string_view::npos;
+    std::string pattern = std::string(usable ? base : "/tmp") + "/cnvdcx-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         return false;
     path_ = pattern;

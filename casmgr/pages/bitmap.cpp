@@ -145,8 +145,12 @@ Bitmap normalise_page(const Bitmap& page, FaxResolution resolution, PaperSize pa
     int target_y_dpi = fax_y_dpi(resolution);
     if (page.width == FAX_WIDTH) {
         // A fax page already: only the vertical resolution may change.
+        // Fax boards label the fax line 200 or 204 dpi: their rows scale by
+        // dpi alone. Other resolutions keep the page's shape.
         double rows_factor = 1.0;
-        if (plausible_dpi(page.x_dpi) && plausible_dpi(page.y_dpi))
+        if (page.x_dpi >= 195 && page.x_dpi <= 210 && plausible_dpi(page.y_dpi))
+            rows_factor = static_cast<double>(target_y_dpi) / page.y_dpi;
+        else if (plausible_dpi(page.x_dpi) && plausible_dpi(page.y_dpi))
             rows_factor = (static_cast<double>(target_y_dpi) / FAX_X_DPI) / (static_cast<double>(page.y_dpi) / page.x_dpi);
         int rows = page.height;
         if (std::fabs(rows_factor - 1.0) >= 0.03)

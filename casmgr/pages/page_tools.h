@@ -23,6 +23,9 @@ struct GreyImage {
 // bytes of one 1-bit page; anything larger is a lying header.
 inline constexpr int PAGE_MAX_SIDE = 32767;
 inline constexpr std::size_t PAGE_MAX_BYTES = 64u << 20;
+// The most page memory one document may take (about 1100 fine letter
+// pages); a longer document is refused with PAGE_NO_MEMORY.
+inline constexpr std::size_t DOCUMENT_MAX_BYTES = 512u << 20;
 
 // Where a page of width x height pixels at x_dpi by y_dpi lands on a fax page:
 // its scaled size and left offset, and the page length.

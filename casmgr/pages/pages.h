@@ -149,7 +149,7 @@ struct TextLayout {
 
 // Renders text into FAX_WIDTH pages with a monospace font (DejaVu Sans Mono).
 // A form feed starts a new page; CR LF and LF end a line; tabs stop every 8
-// columns; long lines wrap. Bytes that are not UTF-8 are read as code page
+// columns; long lines wrap. Text that is not valid UTF-8 is read as code page
 // 437. An empty text gives one blank page.
 PageResult<std::vector<Bitmap>> render_text_pages(std::string_view text, const TextLayout& layout);
 PageResult<std::vector<Bitmap>> render_text_file(const std::string& path, const TextLayout& layout);

@@ -64,7 +64,9 @@ int luminance(int red, int green, int blue)
 // The resolution a page claims, or the fax resolution its width suggests.
 void settle_resolution(Bitmap& page, int x_dpi, int y_dpi)
 {
-    bool plausible = x_dpi >= 20 && x_dpi <= 4800 && y_dpi >= 20 && y_dpi <= 4800;
+    // netpbm stores the image size in these fields; that says nothing.
+    bool plausible = x_dpi >= 20 && x_dpi <= 4800 && y_dpi >= 20 && y_dpi <= 4800
+        && !(x_dpi == page.width && y_dpi == page.height);
     if (plausible) {
         page.x_dpi = x_dpi;
         page.y_dpi = y_dpi;
@@ -204,20 +206,23 @@ PageResult<std::vector<Bitmap>> decode_dcx(std::span<const std::uint8_t> bytes)
         if (offset < table_end || offset >= bytes.size())
             return PageStatus { PAGE_BAD_HEADER, "DCX page offset outside the file" };
 
+    // A page runs to the nearest page start after it, or to the end.
+    std::vector<std::uint32_t> starts = offsets;
+    std::sort(starts.begin(), starts.end());
     std::vector<Bitmap> pages;
-    pages.reserve(offsets.size());
+    std::size_t document_bytes = 0;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
-        // A page runs to the nearest page start after it, or to the end.
-        std::size_t end = bytes.size();
-        for (std::uint32_t other : offsets)
-            if (other > offsets[i] && other < end)
-                end = other;
+        auto next = std::upper_bound(starts.begin(), starts.end(), offsets[i]);
+        std::size_t end = next != starts.end() ? *next : bytes.size();
         auto page = decode_pcx_page(bytes.subspan(offsets[i], end - offsets[i]));
         if (!page.ok()) {
             PageStatus error = page.error();
             error.detail = "page " + std::to_string(i + 1) + ": " + error.detail;
             return error;
         }
+        document_bytes += page.value().bits.size();
+        if (document_bytes > DOCUMENT_MAX_BYTES)
+            return PageStatus { PAGE_NO_MEMORY, "DCX document too large" };
         pages.push_back(std::move(page.value()));
     }
     return pages;

@@ -75,7 +75,8 @@ PageResult<std::vector<Bitmap>> decode_pbm_pages(std::span<const std::uint8_t> b
         long width = 0, height = 0;
         if (!header.number(width) || !header.number(height) || !header.end_of_header())
             return PageStatus { PAGE_END_OF_FILE, "PBM header cut short" };
-        if (!size_in_range(width, height))
+        if (!size_in_range(width, height)
+            || static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>(height) > PAGE_MAX_BYTES)
             return PageStatus { PAGE_BAD_HEADER, "PBM image size out of range" };
         Bitmap page = Bitmap::blank(static_cast<int>(width), static_cast<int>(height));
         std::size_t size = page.bits.size();

@@ -205,7 +205,8 @@ std::size_t utf8_length(std::string_view text, std::size_t i, char32_t& code)
     return length;
 }
 
-// Text as code points: UTF-8 where it is valid, code page 437 elsewhere.
+// Text as code points: UTF-8 when the whole text is valid UTF-8, else
+// code page 437 (DOS text) for every byte above 7Fh.
 std::u32string decode_text(std::string_view text)
 {
     std::u32string codes;
@@ -220,8 +221,12 @@ std::u32string decode_text(std::string_view text)
             codes.push_back(code);
             i += length;
         } else {
-            codes.push_back(CP437_HIGH[byte - 0x80]);
-            ++i;
+            codes.clear();
+            for (char c : text) {
+                unsigned char b = static_cast<unsigned char>(c);
+                codes.push_back(b < 0x80 ? char32_t { b } : char32_t { CP437_HIGH[b - 0x80] });
+            }
+            return codes;
         }
     }
     return codes;
@@ -255,7 +260,7 @@ public:
         lpi_ = layout.wide ? 8 : 6;
         columns_ = layout.wide ? 132 : 80;
         y_dpi_ = fax_y_dpi(layout.resolution);
-        double inches = layout.page_inches == 0 ? 11.0 : layout.page_inches + std::clamp(layout.page_eighths, 0, 7) / 8.0;
+        double inches = layout.page_inches <= 0 ? 11.0 : layout.page_inches + std::clamp(layout.page_eighths, 0, 7) / 8.0;
         inches = std::min(inches, 100.0);
         page_height_ = static_cast<int>(std::lround(inches * y_dpi_));
         margin_lines_ = lpi_ / 2;
@@ -296,6 +301,12 @@ public:
         if (code != U' ')
             font_.draw(current_, x, baseline, code);
         ++column_;
+    }
+
+    // True once the pages take more memory than one document may.
+    bool too_long() const
+    {
+        return pages_.size() * static_cast<std::size_t>(page_height_) * (FAX_WIDTH / 8) > DOCUMENT_MAX_BYTES;
     }
 
     std::vector<Bitmap> finish()
@@ -362,6 +373,8 @@ PageResult<std::vector<Bitmap>> render_text_pages(std::string_view text, const T
         if (codes[i] == U'\r' && i + 1 < codes.size() && codes[i + 1] == U'\n')
             continue;  // CR LF ends a line like LF
         pager.put(codes[i]);
+        if (pager.too_long())
+            return PageStatus { PAGE_NO_MEMORY, "text document too long" };
     }
     return pager.finish();
 }

@@ -106,6 +106,8 @@ PageResult<Bitmap> read_page(TIFF* tiff, std::string& message)
     TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x_resolution);
     TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y_resolution);
 
+    if (static_cast<std::size_t>((width + 7) / 8) * height > PAGE_MAX_BYTES)
+        return PageStatus { PAGE_BAD_HEADER, "TIFF page too large" };
     Bitmap page = Bitmap::blank(static_cast<int>(width), static_cast<int>(height));
     double x_dpi = dpi_of(x_resolution, unit), y_dpi = dpi_of(y_resolution, unit);
     if (x_dpi >= 20 && x_dpi <= 4800 && y_dpi >= 20 && y_dpi <= 4800) {
@@ -137,7 +139,7 @@ PageResult<Bitmap> read_page(TIFF* tiff, std::string& message)
 
     // Anything else through libtiff's RGBA reader, then a threshold.
     std::size_t pixels = static_cast<std::size_t>(width) * height;
-    if (pixels > PAGE_MAX_BYTES)
+    if (pixels > PAGE_MAX_BYTES / 2)
         return PageStatus { PAGE_BAD_HEADER, "TIFF page too large" };
     std::vector<std::uint32_t> raster(pixels);
     if (!TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
@@ -199,6 +201,7 @@ PageResult<TiffDocument> read_tiff_file(const std::string& path)
     if (!tiff)
         return PageStatus { PAGE_BAD_HEADER, path + ": not a readable TIFF: " + message };
     TiffDocument document;
+    std::size_t document_bytes = 0;
     char* description = nullptr;
     if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEDESCRIPTION, &description) && description != nullptr)
         document.description = description;
@@ -211,6 +214,9 @@ PageResult<TiffDocument> read_tiff_file(const std::string& path)
             error.detail = path + " page " + std::to_string(document.pages.size() + 1) + ": " + error.detail;
             return error;
         }
+        document_bytes += page.value().bits.size();
+        if (document_bytes > DOCUMENT_MAX_BYTES)
+            return PageStatus { PAGE_NO_MEMORY, path + ": document too large" };
         document.pages.push_back(std::move(page.value()));
     } while (TIFFReadDirectory(tiff.get()));
     return document;

@@ -288,6 +288,17 @@ TEST_F(LogSizeTest, ANewLimitReplacesTheFileKeepingItsTail)
         EXPECT_FALSE(entry.path().filename().string().starts_with(".tmp-")) << entry.path();
 }
 
+TEST_F(LogSizeTest, AutoAnswerSettingKeepsTheNewLimitAndTheTail)
+{
+    ASSERT_EQ(run("kslog", {}, "250\n").code, 0);
+    ASSERT_EQ(run("ksans", { "3" }).code, 3);
+    std::string stored = read_file(config());
+    ASSERT_EQ(stored.size(), original.size());
+    EXPECT_EQ(get_i16(std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()), 574), 250);
+    EXPECT_EQ(stored[70], 3);
+    EXPECT_EQ(stored.substr(576), original.substr(576));
+}
+
 TEST_F(LogSizeTest, ALimitAbove32767ShowsNegative)
 {
     std::string config_bytes = original;

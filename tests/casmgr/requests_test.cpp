@@ -127,6 +127,19 @@ TEST_F(RequestsTest, BadControlFilesAreRefused)
     EXPECT_EQ(submit(good), 1);
 }
 
+TEST_F(RequestsTest, APendingEventsDocumentsOpenByFileNumber)
+{
+    write_file(m_cas / "REPORT.PCX", "pcx bytes");
+    int handle = submit(control_file_bytes(send_header("docs"), "", { file_record((m_cas / "REPORT.PCX").string()),
+                                                                     file_record((m_cas / "GONE.PCX").string()) }));
+    ASSERT_GT(handle, 0);
+    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 1, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(read_descriptor(fd), "pcx bytes");
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(handle), 2, 0), -0x0302);
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(handle), 3, 0), -0x0302);
+}
+
 TEST_F(RequestsTest, GroupEventOpensItsListFromTheCasDirectory)
 {
     std::string list(384, '\0');
@@ -262,6 +275,17 @@ TEST_F(ReceivedFilesTest, OpeningMarksReadAndMovingCopiesMarksAndDrops)
     EXPECT_EQ(read_file(destination), "fax page bytes");
 }
 
+TEST_F(ReceivedFilesTest, ARelativeDestinationIsRecordedAsAFullPath)
+{
+    fs::path saved = fs::current_path();
+    fs::current_path(m_cas.path());
+    int moved = cas_move_received_file(0x42, 1, "relative.dcx");
+    fs::current_path(saved);
+    ASSERT_EQ(moved, 0);
+    EXPECT_EQ(read_file(m_cas / "relative.dcx"), "fax page bytes");
+    EXPECT_EQ(record(0).file_path, fs::canonical(m_cas / "relative.dcx").string());
+}
+
 TEST_F(ReceivedFilesTest, ARecordNeverReachesOutsideTheReceivedDirectory)
 {
     EXPECT_EQ(cas_open_file(0x42, 2, 1), -0x0302);
@@ -367,6 +391,37 @@ TEST_F(RequestsTest, StartCleansTemporaryFilesAndQuarantinesDamagedOnes)
     EXPECT_EQ(read_file(cas() / "QUARANTINE" / "LOG-notes.txt"), "stray");
 }
 
+TEST_F(RequestsTest, HandlesStayUniqueAcrossQueuesAndWrapBelow8000h)
+{
+    m_manager->stop();
+    for (auto [queue, handle] : { std::pair<std::uint8_t, std::uint16_t> { 1, 1 }, { 2, 2 }, { 0, 0x7FFE } }) {
+        SeedEvent event;
+        event.queue = queue;
+        event.handle = handle;
+        event.header = send_header("seeded");
+        seed_event(cas(), event);
+    }
+    restart();
+    EXPECT_EQ(submit(control_file_bytes(send_header("a"))), 0x7FFF);
+    EXPECT_EQ(submit(control_file_bytes(send_header("b"))), 3);
+    EXPECT_EQ(walk(1), std::vector<int> { 1 });
+    EXPECT_EQ(walk(2), std::vector<int> { 2 });
+}
+
+TEST_F(RequestsTest, AnEventInterruptedByACrashWaitsAgain)
+{
+    m_manager->stop();
+    SeedEvent event;
+    event.queue = 0;
+    event.handle = 7;
+    event.header = send_header("interrupted");
+    event.header.event_status = STATUS_SENDING;
+    seed_event(cas(), event);
+    restart();
+    EXPECT_EQ(walk(0, STATUS_WAITING), std::vector<int> { 7 });
+    EXPECT_EQ(stored_task(cas(), "QUEUE", 7)[2], STATUS_WAITING);
+}
+
 TEST_F(RequestsTest, ClientsOfAnotherUserAreRefused)
 {
     if (::getuid() != 0)
@@ -387,6 +442,51 @@ TEST_F(RequestsTest, ClientsOfAnotherUserAreRefused)
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ManagerStartTest, BadSettingsAreRefusedWithAMessage)
+{
+    RunDirectory run_directory;
+    TempDir dir;
+    write_file(dir / "plainfile", "x");
+    std::string long_path = (dir.path() / std::string(90, 'd')).string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } cases[] = {
+        { "board out of range", { "-b", "9", "-d", (dir / "CAS").string() }, 2, "1 to 8" },
+        { "no CAS directory", { "-b", "1" }, 2, "required" },
+        { "unknown option", { "-b", "1", "-d", (dir / "CAS").string(), "-z" }, 2, "unknown" },
+        { "CAS directory is a file", { "-b", "1", "-d", (dir / "plainfile").string() }, 1, "CAS directory" },
+        { "CAS directory path too long", { "-b", "1", "-d", long_path }, 1, "longer than 80" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult result = run("casmgr", c.args, quick());
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(run_directory.path() / "cas-CB.sock"));
+    }
+}
+
+TEST(ManagerStartTest, UnwritableCasDirectoryIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes everywhere";
+    RunDirectory run_directory;
+    TempDir dir;
+    fs::create_directories(dir / "CAS");
+    fs::permissions(dir / "CAS", fs::perms::owner_read | fs::perms::owner_exec);
+    RunResult result = run("casmgr", { "-b", "1", "-d", (dir / "CAS").string() }, quick());
+    fs::permissions(dir / "CAS", fs::perms::owner_all);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("not writable"), std::string::npos) << result.err;
 }
 
 } // namespace

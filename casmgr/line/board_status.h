@@ -1,0 +1,20 @@
+// What the running call looks like from the request side: the hardware
+// status's speed code and the live fields of the running event.
+#pragma once
+
+#include "control_file.h"
+#include "fax_line.h"
+
+#include <cstdint>
+
+// The hardware status's speed code of a bit rate: 0 300, 4 2400, 5 4800,
+// 6 7200, 7 9600 bit/s. The code has no value above 9600, so V.17 at 12000
+// or 14400 bit/s reports 9600. Before the image modem has trained the line
+// runs the 300 bit/s control channel.
+int speed_code_of(int bit_rate);
+
+// Fills the running event's live fields from the line: connect time, error
+// count, the remote station ID once known, and the event status (dialled,
+// sending or receiving).
+void put_call_progress(ControlFileHeader& header, const LineStatus& status);
+

@@ -1,0 +1,165 @@
+#include "fax_endpoint.h"
+
+#include <tiffio.h>  // SpanDSP's header needs libtiff's first
+#include <spandsp.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Frame control fields, without the X bit that tells which end sent them.
+constexpr int FCF_DCS = T30_DCS & 0xFE;
+constexpr int FCF_CFR = T30_CFR & 0xFE;
+constexpr int FCF_FTT = T30_FTT & 0xFE;
+constexpr int FCF_MPS = T30_MPS & 0xFE;
+constexpr int FCF_EOP = T30_EOP & 0xFE;
+constexpr int FCF_EOM = T30_EOM & 0xFE;
+constexpr int FCF_PPS = T30_PPS & 0xFE;
+constexpr int FCF_MCF = T30_MCF & 0xFE;
+constexpr int FCF_RTP = T30_RTP & 0xFE;
+constexpr int FCF_RTN = T30_RTN & 0xFE;
+constexpr int FCF_DCN = T30_DCN & 0xFE;
+
+int modems_up_to(int max_bit_rate)
+{
+    int modems = T30_SUPPORT_V27TER;
+    if (max_bit_rate >= 7200)
+        modems |= T30_SUPPORT_V29;
+    if (max_bit_rate > 9600)
+        modems |= T30_SUPPORT_V17;
+    return modems;
+}
+
+} // namespace
+
+FaxEndpoint::FaxEndpoint(const FaxOptions& options)
+{
+    m_fax = fax_init(nullptr, options.calling ? 1 : 0);
+    t30_state_t* t30 = fax_get_t30_state(m_fax);
+    // Quiet: SpanDSP logs nothing unless asked, and the manager logs outcomes.
+    span_log_set_level(fax_get_logging_state(m_fax), 0);
+    span_log_set_level(t30_get_logging_state(t30), 0);
+
+    fax_set_transmit_on_idle(m_fax, 1);
+    fax_set_tep_mode(m_fax, 0);
+    t30_set_tx_ident(t30, options.local_ident.substr(0, 20).c_str());
+    t30_set_ecm_capability(t30, options.ecm ? 1 : 0);
+    t30_set_supported_modems(t30, modems_up_to(options.max_bit_rate));
+    t30_set_supported_compressions(t30, T30_SUPPORT_T4_1D_COMPRESSION | T30_SUPPORT_T4_2D_COMPRESSION
+                                            | T30_SUPPORT_T6_COMPRESSION);
+    if (!options.page_header.empty())
+        t30_set_tx_page_header_info(t30, options.page_header.substr(0, T30_MAX_PAGE_HEADER_INFO).c_str());
+    if (!options.send_file.empty())
+        t30_set_tx_file(t30, options.send_file.c_str(), -1, -1);
+    if (!options.receive_file.empty())
+        t30_set_rx_file(t30, options.receive_file.c_str(), -1);
+
+    t30_set_phase_b_handler(t30, &FaxEndpoint::on_phase_b, this);
+    t30_set_phase_d_handler(t30, &FaxEndpoint::on_phase_d, this);
+    t30_set_phase_e_handler(t30, &FaxEndpoint::on_phase_e, this);
+    t30_set_real_time_frame_handler(t30, &FaxEndpoint::on_frame, this);
+}
+
+FaxEndpoint::~FaxEndpoint()
+{
+    if (m_fax) {
+        // Closes the TIFF files; a session cut short still leaves its pages.
+        t30_terminate(fax_get_t30_state(m_fax));
+        fax_free(m_fax);
+    }
+}
+
+void FaxEndpoint::transmit(std::span<std::int16_t, BLOCK_SAMPLES> block)
+{
+    int produced = fax_tx(m_fax, block.data(), BLOCK_SAMPLES);
+    std::fill(block.begin() + std::max(produced, 0), block.end(), std::int16_t { 0 });
+}
+
+void FaxEndpoint::receive(std::span<const std::int16_t, BLOCK_SAMPLES> block)
+{
+    std::array<std::int16_t, BLOCK_SAMPLES> samples;
+    std::copy(block.begin(), block.end(), samples.begin());
+    fax_rx(m_fax, samples.data(), BLOCK_SAMPLES);
+}
+
+void FaxEndpoint::line_dropped()
+{
+    if (!m_finished)
+        t30_terminate(fax_get_t30_state(m_fax));
+    m_finished = true;
+}
+
+void FaxEndpoint::take_statistics()
+{
+    t30_stats_t stats;
+    t30_get_transfer_statistics(fax_get_t30_state(m_fax), &stats);
+    m_progress.bit_rate = stats.bit_rate;
+    m_progress.ecm = stats.error_correcting_mode != 0;
+    m_progress.pages = m_sending ? stats.pages_tx : stats.pages_rx;
+    const char* ident = t30_get_rx_ident(fax_get_t30_state(m_fax));
+    if (ident && *ident)
+        m_progress.remote_ident = ident;
+}
+
+int FaxEndpoint::on_phase_b(t30_state_s*, void* user, int)
+{
+    auto* self = static_cast<FaxEndpoint*>(user);
+    self->m_progress.action = LineAction::pre_message;
+    self->take_statistics();
+    return T30_ERR_OK;
+}
+
+int FaxEndpoint::on_phase_d(t30_state_s* t30, void* user, int result)
+{
+    auto* self = static_cast<FaxEndpoint*>(user);
+    t30_stats_t stats;
+    t30_get_transfer_statistics(t30, &stats);
+    // Bad rows are per page; ECM retries count up over the call.
+    self->m_page_errors_base += stats.bad_rows;
+    self->m_progress.errors = self->m_page_errors_base + stats.error_correcting_mode_retries;
+    if ((result & 0xFE) == FCF_RTN)
+        self->m_progress.errors++, self->m_page_errors_base++;
+    self->take_statistics();
+    return T30_ERR_OK;
+}
+
+void FaxEndpoint::on_phase_e(t30_state_s*, void* user, int completion)
+{
+    auto* self = static_cast<FaxEndpoint*>(user);
+    self->take_statistics();
+    self->m_completion = completion;
+    self->m_finished = true;
+    self->m_progress.action = LineAction::disconnect;
+}
+
+// Follows the T.30 frames to tell which part of the call is on the line.
+void FaxEndpoint::on_frame(t30_state_s*, void* user, int incoming, const std::uint8_t* msg, int len)
+{
+    auto* self = static_cast<FaxEndpoint*>(user);
+    if (len < 3)
+        return;
+    int fcf = msg[2] & 0xFE;
+    LineAction page_action = self->m_sending ? LineAction::transmit : LineAction::receive;
+    if (fcf == FCF_DCS) {
+        self->m_sending = !incoming;
+        self->m_progress.action = LineAction::pre_message;
+    } else if (fcf == FCF_CFR) {
+        self->m_progress.action = self->m_sending ? LineAction::transmit : LineAction::receive;
+        self->take_statistics();
+    } else if (fcf == FCF_FTT) {
+        self->m_progress.action = LineAction::pre_message;
+    } else if (fcf == FCF_MPS || fcf == FCF_EOP || fcf == FCF_EOM) {
+        self->m_more_pages = fcf == FCF_MPS;
+        self->m_progress.action = LineAction::post_message;
+    } else if (fcf == FCF_PPS) {
+        int next = len > 3 ? (msg[3] & 0xFE) : 0;
+        self->m_more_pages = next == 0 || next == FCF_MPS;
+        self->m_progress.action = LineAction::post_message;
+    } else if (fcf == FCF_MCF || fcf == FCF_RTP || fcf == FCF_RTN) {
+        if (self->m_more_pages)
+            self->m_progress.action = page_action;
+    } else if (fcf == FCF_DCN) {
+        self->m_progress.action = LineAction::disconnect;
+    }
+}

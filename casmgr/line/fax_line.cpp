@@ -1,0 +1,596 @@
+#include "fax_line.h"
+
+#include "line_errors.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A call that outlives this much line time is cut (two hours).
+constexpr long long MAX_CALL_SAMPLES = 2LL * 3600 * SAMPLE_RATE;
+// After our T.30 session ends we keep the line open until the far end's has
+// ended too, for at most this long, so its last frames still arrive.
+constexpr int LINGER_FRAMES = 10 * SAMPLE_RATE / AUDIO_FRAME_SAMPLES;
+// How long a called board may take to answer the setup.
+constexpr int SETUP_TIMEOUT_MS = 5000;
+// While in a call, waiting callers get the busy signal this often.
+constexpr int REFUSE_EVERY_FRAMES = 8;
+
+void signal_fd(int fd)
+{
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+void drain_fd(int fd)
+{
+    std::uint64_t value;
+    [[maybe_unused]] ssize_t n = ::read(fd, &value, sizeof value);
+}
+
+} // namespace
+
+FaxLine::FaxLine(LineSettings settings)
+    : m_settings(std::move(settings))
+    , m_ring_count(m_settings.ring_count)
+{
+}
+
+FaxLine::~FaxLine()
+{
+    stop();
+    if (m_wake_fd >= 0)
+        ::close(m_wake_fd);
+    if (m_notify_fd >= 0)
+        ::close(m_notify_fd);
+}
+
+bool FaxLine::start(std::string& error)
+{
+    if (!m_settings.number.empty() && !m_registration.register_number(m_settings.number, error))
+        return false;
+    m_wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_notify_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wake_fd < 0 || m_notify_fd < 0) {
+        error = "eventfd failed";
+        return false;
+    }
+    m_worker = std::thread([this] { run(); });
+    return true;
+}
+
+void FaxLine::stop()
+{
+    if (!m_worker.joinable())
+        return;
+    m_stopping = true;
+    signal_fd(m_wake_fd);
+    m_worker.join();
+    m_registration.release();
+}
+
+bool FaxLine::place_call(const OutgoingCall& call)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status.busy || m_job)
+        return false;
+    m_job = call;
+    m_abort = false;
+    m_status = LineStatus {};
+    m_status.busy = true;
+    m_status.action = LineAction::dial;
+    signal_fd(m_wake_fd);
+    return true;
+}
+
+void FaxLine::abort_call()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status.busy)
+        m_abort = true;
+}
+
+bool FaxLine::answer_ringing_call()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_status.ringing)
+        return false;
+    m_manual_answer = true;
+    return true;
+}
+
+void FaxLine::set_polled_document(const std::string& tiff_path)
+{
+    std::lock_guard lock(m_mutex);
+    m_polled_document = tiff_path;
+}
+
+LineStatus FaxLine::status() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_status;
+}
+
+std::optional<CallOutcome> FaxLine::take_outcome()
+{
+    std::lock_guard lock(m_mutex);
+    drain_fd(m_notify_fd);
+    if (m_outcomes.empty())
+        return std::nullopt;
+    CallOutcome outcome = std::move(m_outcomes.front());
+    m_outcomes.pop_front();
+    if (!m_outcomes.empty())
+        signal_fd(m_notify_fd);
+    return outcome;
+}
+
+void FaxLine::publish(CallOutcome outcome)
+{
+    std::lock_guard lock(m_mutex);
+    m_outcomes.push_back(std::move(outcome));
+    m_status = LineStatus {};
+    signal_fd(m_notify_fd);
+}
+
+void FaxLine::set_action(LineAction action)
+{
+    std::lock_guard lock(m_mutex);
+    m_status.action = action;
+}
+
+int FaxLine::ring_period_ms() const
+{
+    return m_settings.real_time ? RING_PERIOD_REAL_MS : RING_PERIOD_FAST_MS;
+}
+
+void FaxLine::run()
+{
+    while (!m_stopping) {
+        std::optional<OutgoingCall> job;
+        {
+            std::lock_guard lock(m_mutex);
+            job.swap(m_job);
+        }
+        if (job) {
+            publish(place(*job));
+            continue;
+        }
+        std::array<pollfd, 2> fds { { { m_wake_fd, POLLIN, 0 }, { m_registration.listen_fd(), POLLIN, 0 } } };
+        int ready = ::poll(fds.data(), m_registration.listen_fd() >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents & POLLIN)
+            drain_fd(m_wake_fd);
+        if (fds[1].revents & POLLIN) {
+            int fd = ::accept4(m_registration.listen_fd(), nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0)
+                take_incoming(fd);
+        }
+    }
+}
+
+// Callers that reach us while the line is taken hear the busy signal.
+void FaxLine::refuse_waiting_callers()
+{
+    if (m_registration.listen_fd() < 0)
+        return;
+    for (;;) {
+        int fd = ::accept4(m_registration.listen_fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        LineLink link(fd);
+        link.send(FrameType::busy);
+    }
+}
+
+// Waits for the next frame while keeping other callers out; an abort or a
+// stop of the manager ends the wait as if the line had closed.
+ReadStatus FaxLine::wait_frame(LineLink& link, Frame& frame, int timeout_ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (m_abort || m_stopping)
+            return ReadStatus::closed;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        int slice = static_cast<int>(std::min<long long>(std::max<long long>(left.count(), 0), 50));
+        ReadStatus status = link.read(frame, slice);
+        if (status != ReadStatus::timeout)
+            return status;
+        refuse_waiting_callers();
+        if (left.count() <= 0)
+            return ReadStatus::timeout;
+    }
+}
+
+CallOutcome FaxLine::place(const OutgoingCall& call)
+{
+    CallOutcome outcome;
+    auto fail = [&](std::uint16_t code, std::string reason) {
+        if (m_abort)
+            code = line_error::USER_CANCELED, reason = "canceled";
+        outcome.cas_error = code;
+        outcome.reason = std::move(reason);
+        return outcome;
+    };
+
+    for (const TransferFile& file : call.files)
+        if (::access(file.path.c_str(), R_OK) != 0)
+            return fail(line_error::FILE_NOT_FOUND, "cannot read " + file.path);
+    std::string digits = normalise_number(call.number);
+    if (digits.empty())
+        return fail(line_error::BAD_PHONE_NUMBER, "no digits to dial in \"" + call.number + "\"");
+    int fd = -1;
+    DialResult dialled = dial_number(digits, fd);
+    if (dialled == DialResult::unknown_number)
+        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown");
+    if (dialled == DialResult::no_service)
+        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " out of service");
+    LineLink link(fd);
+    if (!link.send_text(FrameType::setup, m_registration.digits()))
+        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " out of service");
+
+    Frame frame;
+    ReadStatus status = wait_frame(link, frame, SETUP_TIMEOUT_MS);
+    if (status != ReadStatus::frame)
+        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " does not respond");
+    if (frame.type == FrameType::busy)
+        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " busy");
+    if (frame.type != FrameType::ringing)
+        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " out of service");
+
+    bool answered = false;
+    for (int ring = 1; ring <= MAX_RINGS && !answered; ++ring) {
+        if (!link.send(FrameType::ring))
+            return fail(line_error::CANT_GET_THROUGH, "number " + digits + " hung up");
+        // The last ring leaves the called board time to pick up, however
+        // busy the machine is.
+        int wait = ring == MAX_RINGS ? std::max(ring_period_ms(), 2000) : ring_period_ms();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+        while (!answered) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            status = wait_frame(link, frame, static_cast<int>(left.count()));
+            if (status == ReadStatus::closed)
+                return fail(line_error::CANT_GET_THROUGH, "number " + digits + " hung up");
+            answered = status == ReadStatus::frame && frame.type == FrameType::answer;
+        }
+    }
+    if (!answered) {
+        link.send(FrameType::hang_up);
+        return fail(line_error::CANT_GET_THROUGH, "no answer from " + digits);
+    }
+
+    auto send_info = [&](InfoKind kind, const std::string& text) {
+        link.send_text(FrameType::info, std::string(1, static_cast<char>(kind)) + text);
+    };
+    if (!call.cover_text.empty())
+        send_info(InfoKind::cover_text, call.cover_text);
+    if (!call.sender_name.empty())
+        send_info(InfoKind::sender_name, call.sender_name);
+    if (!call.files.empty()) {
+        send_info(InfoKind::call_kind, "files");
+        send_files(link, call.files, outcome);
+        return outcome;
+    }
+    send_info(InfoKind::call_kind, "fax");
+    FaxOptions options;
+    options.calling = true;
+    options.local_ident = call.local_ident.empty() ? m_settings.local_ident : call.local_ident;
+    options.ecm = m_settings.ecm;
+    options.max_bit_rate = m_settings.max_bit_rate;
+    options.page_header = call.page_header;
+    options.send_file = call.send_file;
+    options.receive_file = call.receive_file;
+    run_session(link, options, outcome);
+    if (!call.receive_file.empty() && outcome.pages > 0)
+        outcome.received_file = call.receive_file;
+    return outcome;
+}
+
+// Only boards of our own user (or root) may ring us.
+static bool caller_allowed(int fd)
+{
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return false;
+    return peer.uid == ::getuid() || peer.uid == 0;
+}
+
+void FaxLine::take_incoming(int fd)
+{
+    LineLink link(fd);
+    if (!caller_allowed(fd))
+        return;
+    Frame frame;
+    if (link.read(frame, SETUP_TIMEOUT_MS) != ReadStatus::frame || frame.type != FrameType::setup)
+        return;
+    CallOutcome outcome;
+    outcome.incoming = true;
+    outcome.caller_number = payload_text(frame.payload);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_status.busy || m_job) {
+            link.send(FrameType::busy);
+            return;
+        }
+        m_abort = false;
+        m_manual_answer = false;
+        m_status = LineStatus {};
+        m_status.busy = true;
+        m_status.ringing = true;
+        m_status.incoming = true;
+        m_status.action = LineAction::answer;
+    }
+    auto idle_again = [&] {
+        std::lock_guard lock(m_mutex);
+        m_status = LineStatus {};
+    };
+    if (!link.send(FrameType::ringing))
+        return idle_again();
+
+    int rings = 0;
+    bool answer = false;
+    while (!answer) {
+        ReadStatus status = wait_frame(link, frame, 100);
+        if (status == ReadStatus::closed || (status == ReadStatus::frame && frame.type == FrameType::hang_up))
+            return idle_again();  // the caller gave up: a missed call
+        if (status == ReadStatus::frame && frame.type == FrameType::ring)
+            ++rings;
+        int wanted = m_ring_count;
+        answer = m_manual_answer || (wanted > 0 && rings >= wanted);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_status.ringing = false;
+        m_status.action = LineAction::pre_message;
+    }
+    if (!link.send(FrameType::answer))
+        return idle_again();
+
+    // What the caller tells before the call proper; the kind comes last.
+    std::string kind;
+    while (kind.empty()) {
+        if (wait_frame(link, frame, SETUP_TIMEOUT_MS) != ReadStatus::frame || frame.type == FrameType::hang_up)
+            return idle_again();
+        if (frame.type != FrameType::info || frame.payload.empty())
+            continue;
+        std::string text = payload_text(std::span(frame.payload).subspan(1));
+        switch (static_cast<InfoKind>(frame.payload[0])) {
+        case InfoKind::cover_text: outcome.cover_text = text; break;
+        case InfoKind::sender_name: outcome.sender_name = text; break;
+        case InfoKind::call_kind: kind = text; break;
+        }
+    }
+    if (kind == "files") {
+        receive_files(link, outcome);
+        publish(std::move(outcome));
+        return;
+    }
+
+    FaxOptions options;
+    options.calling = false;
+    options.local_ident = m_settings.local_ident;
+    options.ecm = m_settings.ecm;
+    options.max_bit_rate = m_settings.max_bit_rate;
+    {
+        std::lock_guard lock(m_mutex);
+        options.send_file = m_polled_document;
+    }
+    options.receive_file = spool_path("rx", "tif");
+    run_session(link, options, outcome);
+    if (::access(options.receive_file.c_str(), F_OK) == 0)
+        outcome.received_file = options.receive_file;
+    publish(std::move(outcome));
+}
+
+std::string safe_received_name(const std::string& name)
+{
+    std::string base = name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
+    std::string safe;
+    for (char c : base)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            safe += c;
+    if (safe.empty() || safe == "." || safe == "..")
+        return {};
+    return safe.substr(0, 64);
+}
+
+std::string FaxLine::spool_path(const char* kind, const char* extension)
+{
+    return m_settings.spool_directory + "/" + kind + "-" + std::to_string(::getpid()) + "-"
+        + std::to_string(++m_received_count) + "." + extension;
+}
+
+void FaxLine::send_files(LineLink& link, const std::vector<TransferFile>& files, CallOutcome& outcome)
+{
+    set_action(LineAction::transmit);
+    auto part = [](FilePart p, const std::string& bytes) { return std::string(1, static_cast<char>(p)) + bytes; };
+    for (const TransferFile& file : files) {
+        std::ifstream in(file.path, std::ios::binary);
+        bool sent = in && link.send_text(FrameType::file, part(FilePart::begin, file.name));
+        std::string chunk(32768, '\0');
+        while (sent && in) {
+            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            std::streamsize got = in.gcount();
+            if (got > 0)
+                sent = link.send_text(FrameType::file, part(FilePart::data, chunk.substr(0, static_cast<std::size_t>(got))));
+            if (m_abort || m_stopping)
+                sent = false;
+        }
+        if (!sent || in.bad() || !link.send_text(FrameType::file, part(FilePart::end, ""))) {
+            link.send(FrameType::hang_up);
+            outcome.cas_error = m_abort ? line_error::USER_CANCELED : line_error::LINE_DISCONNECTED;
+            outcome.reason = m_abort ? "canceled" : "line dropped while sending " + file.name;
+            return;
+        }
+    }
+    set_action(LineAction::post_message);
+    link.send(FrameType::files_done);
+    Frame frame;
+    ReadStatus status = wait_frame(link, frame, 30000);
+    link.send(FrameType::hang_up);
+    if (status == ReadStatus::frame && frame.type == FrameType::files_done) {
+        outcome.reason = std::to_string(files.size()) + " file(s) sent";
+        return;
+    }
+    outcome.cas_error = m_abort ? line_error::USER_CANCELED : line_error::LINE_DISCONNECTED;
+    outcome.reason = m_abort ? "canceled" : "no confirmation of the files";
+}
+
+void FaxLine::receive_files(LineLink& link, CallOutcome& outcome)
+{
+    set_action(LineAction::receive);
+    std::ofstream out;
+    TransferFile current;
+    bool write_failed = false;
+    Frame frame;
+    for (;;) {
+        ReadStatus status = wait_frame(link, frame, 30000);
+        if (status != ReadStatus::frame || frame.type == FrameType::hang_up) {
+            if (out.is_open()) {
+                out.close();
+                std::remove(current.path.c_str());  // half a file is no file
+            }
+            outcome.cas_error = m_abort ? line_error::USER_CANCELED : line_error::LINE_DISCONNECTED;
+            outcome.reason = m_abort ? "canceled" : "line dropped during the file transfer";
+            break;
+        }
+        if (frame.type == FrameType::files_done) {
+            set_action(LineAction::post_message);
+            link.send(FrameType::files_done);
+            outcome.cas_error = write_failed ? line_error::DISK_FULL : line_error::NONE;
+            outcome.reason = write_failed ? "could not store every file"
+                                          : std::to_string(outcome.received_files.size()) + " file(s) received";
+            break;
+        }
+        if (frame.type != FrameType::file || frame.payload.empty())
+            continue;
+        std::span<const std::uint8_t> bytes = std::span(frame.payload).subspan(1);
+        switch (static_cast<FilePart>(frame.payload[0])) {
+        case FilePart::begin:
+            current = TransferFile {};
+            current.name = safe_received_name(payload_text(bytes));
+            if (current.name.empty())
+                current.name = "RECEIVED.DAT";
+            current.path = spool_path("file", "dat");
+            out.open(current.path, std::ios::binary | std::ios::trunc);
+            write_failed = write_failed || !out;
+            break;
+        case FilePart::data:
+            if (out.is_open()) {
+                out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                current.size += static_cast<long long>(bytes.size());
+            }
+            break;
+        case FilePart::end:
+            if (out.is_open()) {
+                out.flush();
+                bool good = out.good();
+                out.close();
+                if (good)
+                    outcome.received_files.push_back(current);
+                else
+                    std::remove(current.path.c_str()), write_failed = true;
+            }
+            break;
+        }
+    }
+    link.send(FrameType::hang_up);
+    set_action(LineAction::idle);
+}
+
+void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome& outcome)
+{
+    FaxEndpoint fax(options);
+    AudioFrame out {};
+    AudioFrame in {};
+    long long samples = 0;
+    bool peer_ended = false;
+    bool line_dropped = false;
+    bool canceled = false;
+    int linger = 0;
+    auto next_frame = std::chrono::steady_clock::now();
+
+    for (int frame_number = 0;; ++frame_number) {
+        if (m_abort || m_stopping) {
+            canceled = true;
+            break;
+        }
+        for (int block = 0; block < AUDIO_FRAME_BLOCKS; ++block)
+            fax.transmit(std::span<std::int16_t, BLOCK_SAMPLES>(out.data() + block * BLOCK_SAMPLES, BLOCK_SAMPLES));
+        if (!link.send_audio(out, fax.finished())) {
+            line_dropped = true;
+            break;
+        }
+        Frame frame;
+        bool heard = false;
+        while (!heard && !line_dropped) {
+            ReadStatus status = link.read(frame, 30000);
+            if (status != ReadStatus::frame || frame.type == FrameType::hang_up) {
+                line_dropped = true;
+            } else if (frame.type == FrameType::audio) {
+                decode_audio(frame.payload, in, peer_ended);
+                heard = true;
+            }
+        }
+        if (line_dropped)
+            break;
+        for (int block = 0; block < AUDIO_FRAME_BLOCKS; ++block)
+            fax.receive(std::span<const std::int16_t, BLOCK_SAMPLES>(in.data() + block * BLOCK_SAMPLES, BLOCK_SAMPLES));
+        samples += AUDIO_FRAME_SAMPLES;
+
+        {
+            std::lock_guard lock(m_mutex);
+            const FaxProgress& progress = fax.progress();
+            m_status.action = progress.action;
+            m_status.bit_rate = progress.bit_rate;
+            m_status.errors = progress.errors;
+            m_status.pages = progress.pages;
+            m_status.remote_ident = progress.remote_ident;
+            m_status.connect_seconds = static_cast<int>(samples / SAMPLE_RATE);
+        }
+        if (fax.finished() && (peer_ended || ++linger > LINGER_FRAMES))
+            break;
+        if (samples > MAX_CALL_SAMPLES) {
+            canceled = true;
+            break;
+        }
+        if (frame_number % REFUSE_EVERY_FRAMES == 0)
+            refuse_waiting_callers();
+        if (m_settings.real_time) {
+            next_frame += std::chrono::microseconds(1000000LL * AUDIO_FRAME_SAMPLES / SAMPLE_RATE);
+            std::this_thread::sleep_until(next_frame);
+        }
+    }
+    if (!line_dropped)
+        link.send(FrameType::hang_up);
+    if (!fax.finished())
+        fax.line_dropped();
+
+    const FaxProgress& progress = fax.progress();
+    outcome.pages = progress.pages;
+    outcome.sent_pages = fax.sent_pages();
+    outcome.bit_rate = progress.bit_rate;
+    outcome.ecm = progress.ecm;
+    outcome.errors = progress.errors;
+    outcome.remote_ident = progress.remote_ident;
+    outcome.line_samples = samples;
+    if (canceled) {
+        outcome.cas_error = samples > MAX_CALL_SAMPLES ? line_error::BOARD_TIMEOUT : line_error::USER_CANCELED;
+        outcome.reason = m_stopping ? "manager stopping" : samples > MAX_CALL_SAMPLES ? "call too long" : "canceled";
+    } else {
+        outcome.cas_error = cas_error_from_t30(fax.completion());
+        outcome.reason = t30_completion_text(fax.completion());
+    }
+    set_action(LineAction::idle);
+}

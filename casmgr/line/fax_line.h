@@ -1,0 +1,154 @@
+// A board's fax line: places calls on the local exchange, rings and answers
+// incoming ones, and runs the T.30 session of each call.
+//
+// Threading: the line runs every call on its own worker thread with plain
+// blocking I/O, so a call runs as fast as the CPU allows and never waits for
+// the manager's request loop. The manager's thread talks to it only through
+// the methods below, which are thread-safe: place_call hands over one call,
+// status() is a snapshot of the call in progress, take_outcome() collects
+// finished calls, and notify_fd() becomes readable when one is ready. The
+// worker never touches the queues; received pages are left in TIFF files in
+// the spool directory for the manager to store.
+#pragma once
+
+#include "exchange.h"
+#include "fax_endpoint.h"
+#include "line_link.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct LineSettings {
+    std::string number;           // our number on the exchange; empty: not registered
+    std::string spool_directory;  // where received pages are written (TIFF)
+    std::string local_ident;      // our CSID/TSI
+    bool ecm = true;
+    int max_bit_rate = 14400;
+    bool real_time = false;       // pace the audio at 8000 samples a second
+    int ring_count = 1;           // answer on this ring; 0: do not answer
+};
+
+// A caller gives up after this many rings without an answer.
+inline constexpr int MAX_RINGS = 10;
+// One ring cycle: 6 s in real time, shortened in the fast mode.
+inline constexpr int RING_PERIOD_REAL_MS = 6000;
+inline constexpr int RING_PERIOD_FAST_MS = 40;
+
+// A file carried by a file transfer call.
+struct TransferFile {
+    std::string name;  // as the receiver stores it (no directory)
+    std::string path;  // where its bytes are: the sender's file, the receiver's spool copy
+    long long size = 0;
+};
+
+struct OutgoingCall {
+    std::string number;
+    std::string send_file;     // TIFF to send; empty: nothing to send
+    std::string receive_file;  // TIFF for pages the called board sends (polling); empty: none
+    std::string local_ident;   // TSI for this call; empty: the line's
+    std::string page_header;   // SpanDSP's header text; empty: no header line
+    std::string cover_text;    // handed to a receiving board of ours
+    std::string sender_name;
+    std::vector<TransferFile> files;  // a file transfer: these files and no fax
+};
+
+struct CallOutcome {
+    bool incoming = false;
+    std::uint16_t cas_error = 0;  // 0: the call ended well
+    std::string reason;           // a short text for the manager's log
+    int pages = 0;                // pages sent or received
+    bool sent_pages = false;      // the pages went out from this end
+    int bit_rate = 0;
+    bool ecm = false;
+    int errors = 0;
+    std::string remote_ident;
+    std::string caller_number;    // incoming calls
+    long long line_samples = 0;   // audio exchanged after the answer
+    std::string received_file;    // TIFF of the received pages; empty: none
+    std::string cover_text;       // what the calling board sent beside the fax
+    std::string sender_name;
+    std::vector<TransferFile> received_files;  // a file transfer's files, in the spool
+};
+
+// The name a received file is stored under: the last part of the sender's
+// name, without anything that could leave the receive directory; empty when
+// nothing usable is left.
+std::string safe_received_name(const std::string& name);
+
+struct LineStatus {
+    bool busy = false;      // a call is being placed, rings or is connected
+    bool ringing = false;   // an incoming call rings and is not answered yet
+    bool incoming = false;
+    LineAction action = LineAction::idle;
+    int bit_rate = 0;
+    int errors = 0;
+    int pages = 0;
+    int connect_seconds = 0;  // line time since the answer
+    std::string remote_ident;
+};
+
+class FaxLine {
+public:
+    explicit FaxLine(LineSettings settings);
+    ~FaxLine();
+    FaxLine(const FaxLine&) = delete;
+    FaxLine& operator=(const FaxLine&) = delete;
+
+    // Registers the number (when set) and starts the worker.
+    bool start(std::string& error);
+    // Hangs up any call and ends the worker.
+    void stop();
+
+    // Hands a call to the line; false when the line is busy.
+    bool place_call(const OutgoingCall& call);
+    // Cancels the call in progress (it ends with "User canceled event").
+    void abort_call();
+    // Answers the call that rings now; false when none rings.
+    bool answer_ringing_call();
+    // A document that callers who poll this board receive (a polled send
+    // event); empty: nothing to pick up.
+    void set_polled_document(const std::string& tiff_path);
+    void set_ring_count(int rings) { m_ring_count = rings; }
+    int ring_count() const { return m_ring_count; }
+
+    LineStatus status() const;
+    std::optional<CallOutcome> take_outcome();
+    int notify_fd() const { return m_notify_fd; }
+
+private:
+    void run();
+    CallOutcome place(const OutgoingCall& call);
+    void take_incoming(int fd);
+    void run_session(LineLink& link, const FaxOptions& options, CallOutcome& outcome);
+    void send_files(LineLink& link, const std::vector<TransferFile>& files, CallOutcome& outcome);
+    void receive_files(LineLink& link, CallOutcome& outcome);
+    std::string spool_path(const char* kind, const char* extension);
+    ReadStatus wait_frame(LineLink& link, Frame& frame, int timeout_ms);
+    void refuse_waiting_callers();
+    void publish(CallOutcome outcome);
+    void set_action(LineAction action);
+    int ring_period_ms() const;
+
+    LineSettings m_settings;
+    ExchangeRegistration m_registration;
+    std::thread m_worker;
+    int m_wake_fd = -1;
+    int m_notify_fd = -1;
+    std::atomic<bool> m_stopping { false };
+    std::atomic<bool> m_abort { false };
+    std::atomic<bool> m_manual_answer { false };
+    std::atomic<int> m_ring_count;
+    unsigned m_received_count = 0;
+
+    mutable std::mutex m_mutex;
+    std::optional<OutgoingCall> m_job;
+    std::string m_polled_document;
+    LineStatus m_status;
+    std::deque<CallOutcome> m_outcomes;
+};

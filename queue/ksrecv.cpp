@@ -1,0 +1,357 @@
+// KSRECV: lists the receive queue, or moves received faxes and files out of
+// it into a directory.
+#include "cas.h"
+#include "cas_errors.h"
+#include "cas_protocol.h"
+#include "control_reader.h"
+#include "frame.h"
+#include "receive_listing.h"
+#include "tag_match.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* HELP_TEXT =
+    "Moves files/faxes from the receive queue to DOS files\n"
+    "\n"
+    "Usage:\n"
+    "   KSRECV [options]   -- display files/faxes in receive queue\n"
+    "   KSRECV ?           -- display help screen\n"
+    "\n"
+    "Options:\n"
+    "   -m          move faxes (default is display ONLY)\n"
+    "   -f          move files (default is display ONLY)\n"
+    "   -d DirName  move files/faxes into directory DirName (dir must exist)\n"
+    "   -x          delete control file AFTER move completed\n"
+    "   -w          overWrite files with same name\n"
+    "   -v          verbose. List file names\n"
+    "   -i          INCLUDE Intel mail messages\n"
+    "   -o file     write output to 'file'\n"
+    "   -u text     match text events only\n"
+    "   -q          quiet. No copyright info is displayed.\n"
+    "   -b n        select fax board n (1,2,...8).\n"
+    "   -R          with -f only: skip file transfers that carry no files\n"
+    "   NOTE:       use \"quotes\" around text with embedded spaces";
+
+const ToolInfo KSRECV { "KSRecv", HelpForm::whole, HELP_TEXT, {} };
+
+constexpr std::size_t COVER_CHUNK = 512;
+constexpr int DATE_STAMP_COUNTERS = 4096;
+
+struct Settings {
+    MoveSelection selection;
+    std::string destination;  // ends in "/"
+    bool delete_after_move = false;
+    bool overwrite = false;
+    bool include_mail = false;
+    std::string match_text;
+
+    bool move_mode() const { return selection.faxes || selection.files; }
+};
+Settings settings;
+
+std::string with_trailing_slash(std::string directory)
+{
+    if (directory.empty() || directory.back() != '/')
+        directory += '/';
+    return directory;
+}
+
+std::string current_directory()
+{
+    std::vector<char> buffer(4096);
+    if (::getcwd(buffer.data(), buffer.size()) == nullptr)
+        return "./";
+    return with_trailing_slash(buffer.data());
+}
+
+void apply_options(const ArgList& args)
+{
+    for (const std::string& option : args.options) {
+        switch (option_letter(option)) {
+        case '?':
+            show_help();
+        case 'm':
+            settings.selection.faxes = true;
+            break;
+        case 'f':
+            settings.selection.files = true;
+            break;
+        case 'd':
+            if (option_value(option).empty())
+                fatal_error("Directory name required after -d option");
+            settings.destination = with_trailing_slash(option_value(option));
+            break;
+        case 'x':
+            settings.delete_after_move = true;
+            break;
+        case 'w':
+            settings.overwrite = true;
+            break;
+        case 'v':
+            break;
+        case 'i':
+            settings.include_mail = true;
+            break;
+        case 'r':
+            settings.selection.skip_empty_transfers = true;
+            break;
+        case 'u':
+            settings.match_text = option_value(option);
+            break;
+        case 'o':
+            option_output(option);
+            break;
+        case 'q':
+            option_quiet();
+            break;
+        case 'b':
+            option_board(option);
+            break;
+        default:
+            unknown_option(option);
+        }
+    }
+}
+
+std::tm local_now()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return local;
+}
+
+bool name_exists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The names a received file may take, in the order they are tried: for a
+// DCX fax today's date-stamped names, else the file's own name and then its
+// letter variants (only its own name with -w).
+CandidateName destination_candidates(const FileTransferRecord& record)
+{
+    if (record.file_type == FILE_TYPE_DCX) {
+        std::tm today = local_now();
+        return [today](int counter) -> std::optional<std::string> {
+            if (counter >= DATE_STAMP_COUNTERS)
+                return std::nullopt;
+            return date_stamped_name(settings.destination, today, counter, "dcx");
+        };
+    }
+    // Only the name of the received file counts: a directory part in the
+    // record never leads the file out of the destination directory.
+    std::string name = file_name_part(record.file_path);
+    if (name.empty() || name == "." || name == "..")
+        return [](int) { return std::nullopt; };
+    return [name](int i) -> std::optional<std::string> {
+        if (i == 0)
+            return settings.destination + name;
+        if (settings.overwrite)
+            return std::nullopt;
+        // Variants run from "A" to "Z"; a name that cannot be varied has none.
+        std::optional<std::string> varied = name_variant(name, i - 1);
+        return varied ? std::optional(settings.destination + *varied) : std::nullopt;
+    };
+}
+
+void remove_regular_file(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        ::unlink(path.c_str());
+}
+
+// Moves file `file_number` of an event under the first free name (with -w,
+// under its own name after deleting a regular file of that name). True when
+// the file was moved.
+bool move_received_file(int handle, int file_number, const FileTransferRecord& record)
+{
+    auto move = [&](const std::string& destination) {
+        return cas_move_received_file(static_cast<std::uint16_t>(handle), static_cast<std::uint16_t>(file_number),
+                                      destination);
+    };
+    CandidateName candidate = destination_candidates(record);
+    MoveAttempt attempt;
+    std::optional<std::string> own_name = candidate(0);
+    if (settings.overwrite && record.file_type != FILE_TYPE_DCX && own_name) {
+        remove_regular_file(*own_name);
+        attempt = { *own_name, move(*own_name) };
+    } else {
+        attempt = move_to_free_name(candidate, name_exists, move);
+    }
+    if (attempt.destination.empty()) {
+        std::fputs("\aWarning: failed to create temporary file, not moved\n\n", stdout);
+        return false;
+    }
+    std::string outcome = attempt.result == 0 ? "OK" : cas_error_text(static_cast<std::uint16_t>(-attempt.result));
+    std::printf("    %s --> %s:%s\n", record.file_path.c_str(), attempt.destination.c_str(), outcome.c_str());
+    return attempt.result == 0;
+}
+
+bool write_all(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Whole 512-byte chunks as they are, then the rest up to its first NUL.
+bool copy_cover_text(int control_fd, int cover_fd, std::size_t length)
+{
+    if (!seek_to(control_fd, static_cast<off_t>(CONTROL_HEADER_SIZE)))
+        return false;
+    std::uint8_t chunk[COVER_CHUNK];
+    for (std::size_t i = 0; i < length / COVER_CHUNK; ++i)
+        if (read_fully(control_fd, chunk, COVER_CHUNK) != static_cast<ssize_t>(COVER_CHUNK)
+            || !write_all(cover_fd, chunk, COVER_CHUNK))
+            return false;
+    std::size_t rest = length % COVER_CHUNK;
+    if (rest == 0)
+        return true;
+    if (read_fully(control_fd, chunk, rest) != static_cast<ssize_t>(rest))
+        return false;
+    std::size_t text_length = 0;
+    while (text_length < rest && chunk[text_length] != 0)
+        ++text_length;
+    return write_all(cover_fd, chunk, text_length);
+}
+
+// Saves the cover text into a date-stamped ".CVR" file. True when there was
+// none or it was saved whole; a text that cannot be read whole leaves no file.
+bool save_cover_text(int control_fd, const ControlFileHeader& header)
+{
+    if (header.record_offset <= CONTROL_HEADER_SIZE)
+        return true;
+    std::size_t length = header.record_offset - CONTROL_HEADER_SIZE;
+    std::optional<CreatedFile> cover = create_date_stamped_file(settings.destination, local_now(), "CVR");
+    if (!cover) {
+        std::fputs("unable to create cover sheet file\n", stdout);
+        return false;
+    }
+    bool copied = copy_cover_text(control_fd, cover->fd, length);
+    bool closed = ::close(cover->fd) == 0;
+    if (!copied || !closed) {
+        ::unlink(cover->path.c_str());
+        std::fputs("unable to create cover sheet file\n", stdout);
+        return false;
+    }
+    std::printf("Cover sheet text saved in %s\n", cover->path.c_str());
+    return true;
+}
+
+struct EventOutcome {
+    int new_files = 0;
+    bool completely_moved = false;  // selected, and everything in it saved
+};
+
+// Lists or moves one event whose header was read.
+EventOutcome process_event(int handle, int control_fd, const ControlFileHeader& header)
+{
+    EventOutcome outcome;
+    if (is_intel_mail(header.tag) && !settings.include_mail)
+        return outcome;
+    if (!tag_matches(settings.match_text, header.tag))
+        return outcome;
+    if (!settings.move_mode())
+        std::fputs(receive_event_line(header).c_str(), stdout);
+
+    bool selected = event_selected(settings.selection, header);
+    bool complete = selected;
+    if (selected && header.cover_page != 0 && !save_cover_text(control_fd, header))
+        complete = false;
+
+    if (!seek_to(control_fd, header.record_offset))
+        return { outcome.new_files, false };
+    for (int index = 0; index < header.file_count; ++index) {
+        FileTransferRecord record;
+        RecordRead result = read_file_record(control_fd, record);
+        if (result == RecordRead::failed) {
+            complete = false;
+            continue;
+        }
+        if (result == RecordRead::ended) {
+            complete = false;
+            break;
+        }
+        if (!settings.move_mode()) {
+            std::fputs(receive_file_line(header, record).c_str(), stdout);
+            if (record.file_status == FILE_NEW)
+                ++outcome.new_files;
+            continue;
+        }
+        bool movable = record.file_status == FILE_NEW || record.file_status == FILE_READ;
+        if (!selected || !movable || !move_received_file(handle, index + 1, record))
+            complete = false;
+    }
+    outcome.completely_moved = complete;
+    return outcome;
+}
+
+void delete_moved_event(int handle)
+{
+    if (cas_delete_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_RECEIVE) == 0)
+        std::fputs("    Control file deleted from receive queue\n", stdout);
+}
+
+int walk_receive_queue()
+{
+    std::tm now = local_now();
+    int handle = cas_find_first(0xFFFF, 0, cas::QUEUE_RECEIVE);
+    if (handle <= 0) {
+        std::fputs("No received events found\n", stdout);
+        return 0;
+    }
+    if (settings.move_mode())
+        std::fputs(move_header(settings.selection.faxes, settings.selection.files, now).c_str(), stdout);
+    else
+        std::fputs(receive_title(frame_settings().board_number).c_str(), stdout);
+
+    int new_files = 0;
+    while (handle >= 0) {
+        EventOutcome outcome;
+        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_RECEIVE);
+        if (fd >= 0) {
+            OpenedFile control_file(fd);
+            if (std::optional<ControlFileHeader> header = read_control_header(fd))
+                outcome = process_event(handle, fd, *header);
+        }
+        new_files += outcome.new_files;
+        if (settings.move_mode() && settings.delete_after_move && outcome.completely_moved)
+            delete_moved_event(handle);
+        handle = cas_find_next(cas::QUEUE_RECEIVE);
+    }
+    return settings.move_mode() ? 0 : new_files;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    frame_init(KSRECV);
+    settings.destination = current_directory();
+    ArgList args = frame_arguments(argc, argv);
+    apply_options(args);
+    if (help_requested(args))
+        show_help();
+    print_banner();
+    require_installed_board();
+    return walk_receive_queue();
+}

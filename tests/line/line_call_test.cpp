@@ -1,0 +1,665 @@
+// Real calls between real managers on the local exchange: each test starts
+// casmgr processes with numbers, submits control files through the request
+// layer and checks the log and receive queues and the received files.
+#include "cas.h"
+#include "cas_errors.h"
+#include "config.h"
+#include "control_file.h"
+#include "fax_test_pages.h"
+#include "manager.h"
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <memory>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint8_t LOG = 2;
+constexpr std::uint8_t RECEIVED = 1;
+
+struct QueuedEvent {
+    std::uint16_t handle = 0;
+    ControlFileHeader header;
+    std::string cover_text;
+    std::vector<FileTransferRecord> records;
+};
+
+std::string read_descriptor(int fd)
+{
+    std::string bytes;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return bytes;
+}
+
+QueuedEvent decode_event(std::uint16_t handle, const std::string& bytes)
+{
+    QueuedEvent event;
+    event.handle = handle;
+    HeaderBytes header {};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), CONTROL_HEADER_SIZE), header.begin());
+    event.header = decode_header(header);
+    std::size_t offset = event.header.record_offset;
+    event.cover_text = bytes.substr(CONTROL_HEADER_SIZE, offset - CONTROL_HEADER_SIZE);
+    for (std::size_t i = 0; i < event.header.file_count && offset + (i + 1) * FILE_RECORD_SIZE <= bytes.size(); ++i) {
+        RecordBytes record {};
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset + i * FILE_RECORD_SIZE), FILE_RECORD_SIZE,
+                    record.begin());
+        event.records.push_back(decode_record(record));
+    }
+    return event;
+}
+
+// A PBM page as the test draws it, with distinct shapes per page number.
+std::string page_pbm(int page, int height)
+{
+    constexpr int width = 1728;
+    std::string bits(static_cast<std::size_t>(width / 8) * height, '\0');
+    auto set = [&](int x, int y) { bits[static_cast<std::size_t>(y) * (width / 8) + x / 8] |= static_cast<char>(0x80 >> (x % 8)); };
+    for (int y = 30; y < 180; ++y)
+        for (int x = 100 + page * 120; x < 400 + page * 120; ++x)
+            set(x, y);
+    for (int y = 0; y < height; ++y)
+        set(static_cast<int>(static_cast<long>(y) * (width - 1 - 7 * page) / height), y);
+    return "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n" + bits;
+}
+
+// The pixels of a PBM, 1 = black, row by row.
+std::vector<std::uint8_t> pbm_pixels(const std::string& pbm, int& width, int& height)
+{
+    std::vector<std::uint8_t> pixels;
+    std::size_t at = 2;
+    auto number = [&] {
+        while (at < pbm.size() && (std::isspace(static_cast<unsigned char>(pbm[at])) || pbm[at] == '#')) {
+            if (pbm[at] == '#')
+                at = pbm.find('\n', at);
+            ++at;
+        }
+        int value = 0;
+        while (at < pbm.size() && std::isdigit(static_cast<unsigned char>(pbm[at])))
+            value = value * 10 + (pbm[at++] - '0');
+        return value;
+    };
+    width = number();
+    height = number();
+    ++at;
+    int row_bytes = (width + 7) / 8;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::size_t byte = at + static_cast<std::size_t>(y) * row_bytes + x / 8;
+            pixels.push_back(byte < pbm.size() && (pbm[byte] & (0x80 >> (x % 8))) ? 1 : 0);
+        }
+    return pixels;
+}
+
+class Exchange : public testing::Test {
+protected:
+    // A board on the exchange with its own CAS directory and settings.
+    CasManager& board(int number, ManagerConfig config = {}, std::vector<std::string> extra = {})
+    {
+        fs::path cas = m_dir / ("board" + std::to_string(number));
+        fs::create_directories(cas);
+        if (config.ccitt_id.empty())
+            config.ccitt_id = "BOARD " + std::to_string(number);
+        ConfigBlock block = encode_config(config);
+        write_file(cas / "CASMGR.CFG", std::string(block.begin(), block.end()));
+        std::vector<std::string> args { "-n", phone(number) };
+        args.insert(args.end(), extra.begin(), extra.end());
+        m_boards.push_back(std::make_unique<CasManager>(number, cas, args));
+        EXPECT_TRUE(m_boards.back()->start()) << m_boards.back()->log();
+        return *m_boards.back();
+    }
+
+    static ManagerConfig answering(int rings = 1)
+    {
+        ManagerConfig config;
+        config.ring_count = static_cast<std::uint8_t>(rings);
+        config.dial_retries = 0;
+        return config;
+    }
+
+    static std::string phone(int board) { return "555-100" + std::to_string(board); }
+
+    // Fine pages of 1728 pixels as 1-bit PCX files made by netpbm, with
+    // the fax resolution in the header (netpbm writes the size there).
+    fs::path pcx_page(int page, int height = 400)
+    {
+        fs::path pbm = m_dir / ("page" + std::to_string(page) + ".pbm");
+        write_file(pbm, page_pbm(page, height));
+        RunResult made = run("/usr/bin/env", { "sh", "-c", "ppmtopcx '" + pbm.string() + "' 2>/dev/null" });
+        EXPECT_EQ(made.code, 0);
+        std::string pcx = made.out;
+        pcx[12] = static_cast<char>(204), pcx[13] = 0, pcx[14] = static_cast<char>(196), pcx[15] = 0;
+        fs::path path = m_dir / ("page" + std::to_string(page) + ".pcx");
+        write_file(path, pcx);
+        return path;
+    }
+
+    int submit(int board_number, ControlFileHeader header, const std::vector<FileTransferRecord>& records,
+               const std::string& cover_text = {})
+    {
+        header.file_count = static_cast<std::uint16_t>(records.size());
+        header.record_offset = static_cast<std::uint16_t>(CONTROL_HEADER_SIZE + cover_text.size());
+        std::time_t now = std::time(nullptr);
+        std::tm local {};
+        ::localtime_r(&now, &local);
+        header.event_date = pack_dos_date(dos_date_from(local));
+        header.event_time = pack_dos_time({ local.tm_hour, local.tm_min, 0 });
+        HeaderBytes encoded = encode_header(header);
+        std::string bytes(encoded.begin(), encoded.end());
+        bytes += cover_text;
+        for (const FileTransferRecord& record : records) {
+            RecordBytes r = encode_record(record);
+            bytes.append(r.begin(), r.end());
+        }
+        fs::path path = m_dir / ("task" + std::to_string(++m_tasks) + ".tmp");
+        write_file(path, bytes);
+        select_board(static_cast<std::uint8_t>(0xCA + board_number));
+        return cas_submit_task(path);
+    }
+
+    static FileTransferRecord document(const fs::path& path, std::uint8_t type)
+    {
+        FileTransferRecord record;
+        record.file_type = type;
+        record.file_path = path.string();
+        return record;
+    }
+
+    static ControlFileHeader fax_to(int board_number, std::uint8_t transfer = TRANSFER_FAX_FINE)
+    {
+        ControlFileHeader header;
+        header.event_type = EVENT_SEND;
+        header.transfer_type = transfer;
+        header.phone_number = phone(board_number);
+        header.tag = "line test";
+        header.addressee = "Jones";
+        header.sender = "Smith";
+        header.no_headers = 1;
+        return header;
+    }
+
+    // All events of a queue once it holds `count` of them (waits up to 60 s).
+    static std::vector<QueuedEvent> wait_for_events(int board_number, std::uint8_t queue, std::size_t count)
+    {
+        select_board(static_cast<std::uint8_t>(0xCA + board_number));
+        std::vector<QueuedEvent> events;
+        for (int i = 0; i < 3000; ++i) {
+            events.clear();
+            for (int handle = cas_find_first(0xFFFF, 0, queue); handle >= 0; handle = cas_find_next(queue)) {
+                int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue);
+                if (fd >= 0)
+                    events.push_back(decode_event(static_cast<std::uint16_t>(handle), read_descriptor(fd)));
+            }
+            if (events.size() >= count)
+                return events;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << "queue " << int(queue) << " of board " << board_number << " holds " << events.size()
+                      << " events, not " << count;
+        return events;
+    }
+
+    static std::string received_file(int board_number, std::uint16_t handle, int file = 1)
+    {
+        select_board(static_cast<std::uint8_t>(0xCA + board_number));
+        int fd = cas_open_file(handle, static_cast<std::uint16_t>(file), RECEIVED);
+        EXPECT_GE(fd, 0);
+        return fd >= 0 ? read_descriptor(fd) : std::string {};
+    }
+
+    // The pages of a DCX as netpbm decodes them (ImageMagick reads 1-bit PCX
+    // with black and white swapped): each page, black pixels as 1.
+    std::vector<std::vector<std::uint8_t>> dcx_pages_by_netpbm(const std::string& dcx, int& width, int& height)
+    {
+        auto u32 = [&](std::size_t at) {
+            return at + 4 <= dcx.size() ? static_cast<std::uint32_t>(static_cast<std::uint8_t>(dcx[at]))
+                    | static_cast<std::uint32_t>(static_cast<std::uint8_t>(dcx[at + 1])) << 8
+                    | static_cast<std::uint32_t>(static_cast<std::uint8_t>(dcx[at + 2])) << 16
+                    | static_cast<std::uint32_t>(static_cast<std::uint8_t>(dcx[at + 3])) << 24
+                                        : 0u;
+        };
+        std::vector<std::vector<std::uint8_t>> pages;
+        EXPECT_EQ(u32(0), 987654321u) << "DCX magic";
+        std::vector<std::uint32_t> offsets;
+        for (std::size_t at = 4; u32(at) != 0 && offsets.size() < 1024; at += 4)
+            offsets.push_back(u32(at));
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            std::size_t end = i + 1 < offsets.size() ? offsets[i + 1] : dcx.size();
+            fs::path pcx = m_dir / "dcx-page.pcx";
+            write_file(pcx, dcx.substr(offsets[i], end - offsets[i]));
+            RunResult decoded = run("/usr/bin/env", { "sh", "-c", "pcxtoppm '" + pcx.string() + "' 2>/dev/null" });
+            EXPECT_EQ(decoded.code, 0);
+            pages.push_back(ppm_black_pixels(decoded.out, width, height));
+        }
+        return pages;
+    }
+
+    // A binary PPM (P6) as black pixels, 1 = dark.
+    static std::vector<std::uint8_t> ppm_black_pixels(const std::string& ppm, int& width, int& height)
+    {
+        std::vector<std::uint8_t> pixels;
+        std::size_t at = 2;
+        auto number = [&] {
+            while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at])))
+                ++at;
+            int value = 0;
+            while (at < ppm.size() && std::isdigit(static_cast<unsigned char>(ppm[at])))
+                value = value * 10 + (ppm[at++] - '0');
+            return value;
+        };
+        width = number();
+        height = number();
+        number();  // maximum value
+        ++at;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height && at + 3 * i + 2 < ppm.size(); ++i)
+            pixels.push_back(static_cast<std::uint8_t>(ppm[at + 3 * i]) < 128 ? 1 : 0);
+        return pixels;
+    }
+
+    // Waits up to 10 s for a line in a board's log.
+    static bool log_shows(const CasManager& board, const std::string& text)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            if (board.log().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    RunDirectory m_run;
+    TempDir m_dir;
+    std::vector<std::unique_ptr<CasManager>> m_boards;
+    int m_tasks = 0;
+};
+
+TEST_F(Exchange, AMultiPageFaxWithCoverTextArrivesAsOneDcxWithTheSentPixels)
+{
+    board(1, answering());
+    board(2, answering(2));
+    std::vector<FileTransferRecord> documents { document(pcx_page(1), FILE_TYPE_PCX), document(pcx_page(2), FILE_TYPE_PCX),
+                                                document(pcx_page(3), FILE_TYPE_PCX) };
+    ControlFileHeader header = fax_to(2);
+    header.cover_page = 1;
+    header.delete_files = 0;
+    int handle = submit(1, header, documents, "Quarterly figures\nAll three pages\n");
+    ASSERT_GT(handle, 0) << cas_error_text(static_cast<std::uint16_t>(-handle));
+
+    QueuedEvent sent = wait_for_events(1, LOG, 1).at(0);
+    EXPECT_EQ(sent.handle, handle);
+    EXPECT_EQ(sent.header.event_status, 0) << m_boards[0]->log();
+    EXPECT_EQ(sent.header.page_count, 4) << "cover page and three documents";
+    EXPECT_EQ(sent.header.station_id, "BOARD 2");
+    EXPECT_TRUE(fs::exists(documents[0].file_path)) << "kept without the delete-files flag";
+
+    QueuedEvent received = wait_for_events(2, RECEIVED, 1).at(0);
+    EXPECT_EQ(received.header.event_type, EVENT_RECEIVE);
+    EXPECT_EQ(received.header.transfer_type, TRANSFER_FAX_FINE);
+    EXPECT_EQ(received.header.event_status, 0);
+    EXPECT_EQ(received.header.station_id, "BOARD 1");
+    EXPECT_EQ(received.header.sender, "Smith");
+    EXPECT_EQ(received.header.cover_page, 1);
+    EXPECT_EQ(received.cover_text, "Quarterly figures\nAll three pages\n");
+    ASSERT_EQ(received.records.size(), 1u);
+    const FileTransferRecord& record = received.records[0];
+    EXPECT_EQ(record.file_type, FILE_TYPE_DCX);
+    EXPECT_EQ(record.file_status, FILE_NEW);
+    EXPECT_EQ(record.file_pages, 4);
+    EXPECT_TRUE(record.file_path.starts_with((m_dir / "board2" / "RECEIVED").string())) << record.file_path;
+
+    std::string dcx = received_file(2, received.handle);
+    EXPECT_EQ(static_cast<std::size_t>(record.file_size), dcx.size());
+    int width = 0, height = 0;
+    std::vector<std::vector<std::uint8_t>> pages = dcx_pages_by_netpbm(dcx, width, height);
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(width, 1728);
+    EXPECT_EQ(height, 400);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        int sent_width = 0, sent_height = 0;
+        EXPECT_TRUE(pages[page] == pbm_pixels(page_pbm(page, 400), sent_width, sent_height));
+    }
+    EXPECT_GT(std::count(pages[0].begin(), pages[0].end(), 1), 1000) << "the cover page has text on it";
+}
+
+TEST_F(Exchange, ATextDocumentGoesOutAtStandardResolutionWithHeaderLines)
+{
+    board(1, answering());
+    board(2, answering());
+    fs::path text = m_dir / "LETTER.TXT";
+    write_file(text, "Dear Jones,\r\nthe first page.\r\n\fThe second page.\r\n");
+    ControlFileHeader header = fax_to(2, TRANSFER_FAX_STANDARD);
+    header.no_headers = 0;
+    header.station_id = "USER ID 42";
+    ASSERT_GT(submit(1, header, { document(text, FILE_TYPE_OTHER) }), 0);
+
+    QueuedEvent sent = wait_for_events(1, LOG, 1).at(0);
+    EXPECT_EQ(sent.header.event_status, 0) << m_boards[0]->log();
+    EXPECT_EQ(sent.header.page_count, 2);
+    QueuedEvent received = wait_for_events(2, RECEIVED, 1).at(0);
+    EXPECT_EQ(received.header.transfer_type, TRANSFER_FAX_STANDARD);
+    EXPECT_EQ(received.header.station_id, "USER ID 42") << "the task's own station ID goes out as TSI";
+    EXPECT_EQ(received.header.cover_page, 0);
+    int width = 0, height = 0;
+    std::vector<std::vector<std::uint8_t>> pages = dcx_pages_by_netpbm(received_file(2, received.handle), width, height);
+    ASSERT_EQ(pages.size(), 2u);
+    const std::vector<std::uint8_t>& pixels = pages[0];
+    EXPECT_EQ(width, 1728);
+    EXPECT_NEAR(height, 11 * 98, 4) << "an 11-inch page at 98 lines per inch";
+    auto black_in_rows = [&](int from, int to) {
+        return std::count(pixels.begin() + static_cast<std::ptrdiff_t>(from) * width,
+                          pixels.begin() + static_cast<std::ptrdiff_t>(to) * width, 1);
+    };
+    EXPECT_GT(black_in_rows(0, 12), 100) << "the header line is at the top";
+}
+
+TEST_F(Exchange, CallsThatCannotGetThroughEndInTheLog)
+{
+    ManagerConfig retrying = answering();
+    retrying.dial_retries = 1;
+    retrying.retry_minutes = 0;
+    board(1, retrying);
+    board(2, answering(0));  // rings but never answers
+    board(3, answering());  // no retries
+    fs::path page = pcx_page(1);
+
+    ControlFileHeader to_nowhere = fax_to(2);
+    to_nowhere.phone_number = "555-9999";
+    ASSERT_GT(submit(1, to_nowhere, { document(page, FILE_TYPE_PCX) }), 0);
+    QueuedEvent unknown = wait_for_events(1, LOG, 1).at(0);
+    EXPECT_EQ(unknown.header.event_status, -0x0285) << "both dial attempts failed";
+    EXPECT_NE(m_boards[0]->log().find("retry 1 of 1"), std::string::npos) << m_boards[0]->log();
+
+    ASSERT_GT(submit(3, fax_to(2), { document(page, FILE_TYPE_PCX) }), 0);
+    QueuedEvent first = wait_for_events(3, LOG, 1).at(0);
+    EXPECT_EQ(first.header.event_status, -0x0463);
+    std::string board3_log = m_boards[2]->log();
+    EXPECT_NE(board3_log.find("no answer from 5551002"), std::string::npos) << board3_log;
+    select_board(0xCC);
+    std::uint16_t count = 0, unused = 0;
+    cas_queue_status(RECEIVED, count, unused);
+    EXPECT_EQ(count, 0) << "an unanswered call leaves nothing in the receive queue";
+}
+
+TEST_F(Exchange, ABusyBoardTurnsAwayASecondCaller)
+{
+    board(1, answering());
+    board(2, answering(0));
+    board(3, answering());
+    fs::path page = pcx_page(1);
+    ASSERT_GT(submit(1, fax_to(2), { document(page, FILE_TYPE_PCX) }), 0);
+    ASSERT_GT(submit(3, fax_to(2), { document(page, FILE_TYPE_PCX) }), 0);
+    QueuedEvent one = wait_for_events(1, LOG, 1).at(0);
+    QueuedEvent three = wait_for_events(3, LOG, 1).at(0);
+    EXPECT_EQ(one.header.event_status, -0x0463);
+    EXPECT_EQ(three.header.event_status, -0x0463);
+    std::string logs = m_boards[0]->log() + m_boards[2]->log();
+    EXPECT_NE(logs.find("5551002 busy"), std::string::npos) << logs;
+    EXPECT_NE(logs.find("no answer from 5551002"), std::string::npos) << logs;
+}
+
+TEST_F(Exchange, TheLogKeepsItsLimitAndTheDeleteFlagIsHonoured)
+{
+    ManagerConfig limited = answering();
+    limited.log_limit = 2;
+    board(1, limited);
+    std::vector<fs::path> files;
+    int last = 0;
+    for (std::uint8_t flag : { 0, 1, 2 }) {
+        files.push_back(m_dir / ("doc" + std::to_string(flag) + ".txt"));
+        write_file(files.back(), "text\n");
+        ControlFileHeader header = fax_to(2);
+        header.phone_number = "555-9999";
+        header.delete_files = flag;
+        last = submit(1, header, { document(files.back(), FILE_TYPE_OTHER) });
+        ASSERT_GT(last, 0);
+        wait_for_events(1, LOG, std::min<std::size_t>(flag + 1, 2));
+    }
+    std::vector<QueuedEvent> logged;
+    for (int i = 0; i < 500 && (logged.empty() || logged.back().handle != last); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        logged = wait_for_events(1, LOG, 2);
+    }
+    ASSERT_EQ(logged.size(), 2u) << "the oldest entry is dropped";
+    EXPECT_EQ(logged[0].records.at(0).file_path, files[1].string());
+    EXPECT_EQ(logged[1].records.at(0).file_path, files[2].string());
+    EXPECT_TRUE(fs::exists(files[0]));
+    EXPECT_TRUE(fs::exists(files[1])) << "flag 1 deletes only after success";
+    EXPECT_FALSE(fs::exists(files[2])) << "flag 2 deletes after a failure too";
+}
+
+TEST_F(Exchange, ADocumentThatCannotBeReadFailsItsEventBeforeAnyCall)
+{
+    board(1, answering());
+    board(2, answering());
+    fs::path corrupt = m_dir / "CORRUPT.PCX";
+    std::string pcx = read_file(pcx_page(1));
+    pcx[0] = 0x42;  // not a PCX manufacturer byte
+    write_file(corrupt, pcx);
+    fs::path truncated = m_dir / "SHORT.PCX";
+    write_file(truncated, read_file(pcx_page(2)).substr(0, 600));
+    struct Row {
+        fs::path path;
+        std::uint8_t type;
+        std::int16_t status;
+    };
+    std::vector<Row> rows { { m_dir / "MISSING.PCX", FILE_TYPE_PCX, -0x0302 },
+                            { corrupt, FILE_TYPE_PCX, -0x0282 },
+                            { truncated, FILE_TYPE_PCX, -0x0283 },
+                            { m_dir / "MISSING.TXT", FILE_TYPE_OTHER, -0x0302 } };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_GT(submit(1, fax_to(2), { document(rows[i].path, rows[i].type) }), 0);
+        std::vector<QueuedEvent> logged = wait_for_events(1, LOG, i + 1);
+        ASSERT_EQ(logged.size(), i + 1);
+        EXPECT_EQ(logged[i].header.event_status, rows[i].status) << rows[i].path;
+    }
+    EXPECT_EQ(m_boards[0]->log().find("dialling"), std::string::npos) << "no call is made for a bad document";
+}
+
+TEST_F(Exchange, AFileTransferLandsInTheReceiveQueueUnderItsName)
+{
+    board(1, answering());
+    board(2, answering());
+    std::string contents;
+    for (int i = 0; i < 70000; ++i)
+        contents += static_cast<char>(i % 251);
+    fs::path file = m_dir / "SALES.XLS";
+    write_file(file, contents);
+    ControlFileHeader header = fax_to(2, TRANSFER_FILE);
+    ASSERT_GT(submit(1, header, { document(file, FILE_TYPE_OTHER) }), 0);
+    EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, 0) << m_boards[0]->log();
+    QueuedEvent received = wait_for_events(2, RECEIVED, 1).at(0);
+    EXPECT_EQ(received.header.transfer_type, TRANSFER_FILE);
+    ASSERT_EQ(received.records.size(), 1u);
+    EXPECT_EQ(received.records[0].file_path, (m_dir / "board2" / "RECEIVED" / "SALES.XLS").string());
+    EXPECT_EQ(received.records[0].file_size, 70000);
+    EXPECT_EQ(received_file(2, received.handle), contents);
+}
+
+TEST_F(Exchange, APollingBoardCollectsTheDocumentHeldForIt)
+{
+    board(1, answering());
+    board(2, answering());
+    ControlFileHeader held = fax_to(1);
+    held.event_type = EVENT_POLLED_SEND;
+    held.phone_number = "";
+    ASSERT_GT(submit(2, held, { document(pcx_page(5), FILE_TYPE_PCX) }), 0);
+    ControlFileHeader poll = fax_to(2);
+    poll.event_type = EVENT_POLLED_RECEIVE;
+    // Board 2 holds the document once its polled send event runs.
+    select_board(0xCC);
+    std::array<std::uint8_t, 511> status {};
+    for (int i = 0; i < 500 && cas_event_status(status) < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(cas_event_status(status), 0);
+    ASSERT_GT(submit(1, poll, {}), 0);
+
+    EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, 0) << m_boards[0]->log();
+    EXPECT_EQ(wait_for_events(2, LOG, 1).at(0).header.event_status, 0) << m_boards[1]->log();
+    QueuedEvent collected = wait_for_events(1, RECEIVED, 1).at(0);
+    EXPECT_EQ(collected.header.station_id, "BOARD 2");
+    int w = 0, h = 0, sw = 0, sh = 0;
+    std::vector<std::vector<std::uint8_t>> pages = dcx_pages_by_netpbm(received_file(1, collected.handle), w, h);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0] == pbm_pixels(page_pbm(5, 400), sw, sh));
+}
+
+TEST_F(Exchange, AGroupSendCallsEveryDestinationWithItsOwnLogEntry)
+{
+    board(1, answering());
+    for (int number = 2; number <= 4; ++number)
+        board(number, answering());
+    std::string list;
+    for (int number = 2; number <= 4; ++number) {
+        GroupControlRecord destination;
+        destination.transfer_type = TRANSFER_FAX_STANDARD;
+        destination.phone_number = phone(number);
+        destination.name = "Office " + std::to_string(number);
+        auto bytes = encode_group_record(destination);
+        list.append(bytes.begin(), bytes.end());
+    }
+    write_file(m_dir / "board1" / "1260C001.gcf", list);
+    ControlFileHeader group = fax_to(0);
+    group.event_type = EVENT_GROUP_SEND;
+    group.phone_number = "1260C001.gcf";
+    ASSERT_GT(submit(1, group, { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
+
+    std::vector<QueuedEvent> logged = wait_for_events(1, LOG, 3);
+    ASSERT_EQ(logged.size(), 3u) << m_boards[0]->log();
+    std::set<std::string> reached;
+    for (const QueuedEvent& event : logged) {
+        EXPECT_EQ(event.header.event_status, 0) << event.header.phone_number;
+        EXPECT_EQ(event.header.transfer_type, TRANSFER_FAX_STANDARD);
+        reached.insert(event.header.phone_number + " " + event.header.addressee);
+    }
+    EXPECT_EQ(reached, (std::set<std::string> { "555-1002 Office 2", "555-1003 Office 3", "555-1004 Office 4" }));
+    for (int number = 2; number <= 4; ++number) {
+        QueuedEvent received = wait_for_events(number, RECEIVED, 1).at(0);
+        EXPECT_EQ(received.header.transfer_type, TRANSFER_FAX_STANDARD);
+        EXPECT_EQ(received.header.page_count, 1);
+    }
+}
+
+TEST_F(Exchange, AManualReceiveAnswersTheCallThatRingsNow)
+{
+    board(1, answering());
+    board(2, answering(0));
+    ControlFileHeader manual = fax_to(0);
+    manual.event_type = EVENT_POLLED_RECEIVE;
+    manual.phone_number = "M";
+    ASSERT_GT(submit(2, manual, {}), 0);
+    QueuedEvent nothing_rings = wait_for_events(2, LOG, 1).at(0);
+    EXPECT_EQ(nothing_rings.header.event_status, -0x0289);
+
+    ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
+    select_board(0xCC);
+    BoardState state;
+    for (int i = 0; i < 500 && state.current_action != 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        state = decode_hardware_status();
+    }
+    ASSERT_EQ(state.current_action, 2) << "board 2 rings";
+    ASSERT_GT(submit(2, manual, {}), 0);
+    EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, 0) << m_boards[0]->log();
+    std::vector<QueuedEvent> logged = wait_for_events(2, LOG, 2);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[1].header.event_status, 0) << m_boards[1]->log();
+    EXPECT_EQ(wait_for_events(2, RECEIVED, 1).at(0).header.page_count, 1);
+}
+
+// Waits until the board's line is in the handshake or sending pages.
+void wait_until_in_call(int board_number)
+{
+    select_board(static_cast<std::uint8_t>(0xCA + board_number));
+    BoardState state;
+    for (int i = 0; i < 1000 && state.current_action != 5 && state.current_action != 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state = decode_hardware_status();
+    }
+    ASSERT_TRUE(state.current_action == 5 || state.current_action == 3) << state.current_action;
+}
+
+TEST_F(Exchange, ASenderKilledMidCallSendsTheEventAgainAfterItsRestart)
+{
+    // The sender paces the call in real time, so there is a call to cut.
+    CasManager& sender = board(1, answering(), { "-r" });
+    board(2, answering());
+    ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
+    wait_until_in_call(1);
+    sender.kill_hard();
+    EXPECT_TRUE(log_shows(*m_boards[1], "nothing received")) << m_boards[1]->log();
+
+    CasManager restarted(1, m_dir / "board1", { "-n", phone(1) });
+    ASSERT_TRUE(restarted.start()) << restarted.log();
+    QueuedEvent sent = wait_for_events(1, LOG, 1).at(0);
+    EXPECT_EQ(sent.header.event_status, 0) << restarted.log();
+    std::vector<QueuedEvent> received = wait_for_events(2, RECEIVED, 1);
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.at(0).header.event_status, 0);
+    EXPECT_TRUE(fs::is_empty(m_dir / "board1" / "SPOOL"));
+}
+
+TEST_F(Exchange, AReceiverKilledMidCallLeavesNoFaxBehind)
+{
+    board(1, answering(), { "-r" });
+    CasManager& receiver = board(2, answering());
+    ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX) }), 0);
+    wait_until_in_call(1);
+    receiver.kill_hard();
+    QueuedEvent sent = wait_for_events(1, LOG, 1).at(0);
+    EXPECT_EQ(sent.header.event_status, -0x0284) << m_boards[0]->log();
+
+    CasManager restarted(2, m_dir / "board2", { "-n", phone(2) });
+    ASSERT_TRUE(restarted.start()) << restarted.log();
+    select_board(0xCC);
+    std::uint16_t count = 0, unused = 0;
+    cas_queue_status(RECEIVED, count, unused);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(fs::is_empty(m_dir / "board2" / "SPOOL"));
+}
+
+TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
+{
+    board(1, answering(), { "-r" });
+    board(2, answering(), { "-r" });
+    std::vector<FileTransferRecord> documents;
+    for (int page = 1; page <= 5; ++page)
+        documents.push_back(document(pcx_page(page, 2000), FILE_TYPE_PCX));
+    ASSERT_GT(submit(1, fax_to(2), documents), 0);
+
+    // Wait for the handshake to begin, then cancel as KSABORT does.
+    wait_until_in_call(1);
+    std::array<std::uint8_t, 511> status {};
+    EXPECT_GE(cas_event_status(status), 0);
+    HeaderBytes running {};
+    std::copy_n(status.begin(), CONTROL_HEADER_SIZE, running.begin());
+    ControlFileHeader header = decode_header(running);
+    EXPECT_EQ(header.phone_number, "555-1002");
+    EXPECT_EQ(header.event_status, STATUS_SENDING);
+    RecordBytes current {};
+    std::copy_n(status.begin() + CONTROL_HEADER_SIZE, FILE_RECORD_SIZE, current.begin());
+    EXPECT_EQ(decode_record(current).file_path, documents[0].file_path) << "the file in transfer";
+    EXPECT_EQ(cas_abort_event(), 0);
+
+    QueuedEvent canceled = wait_for_events(1, LOG, 1).at(0);
+    EXPECT_EQ(canceled.header.event_status, -0x0464);
+    EXPECT_TRUE(log_shows(*m_boards[1], "nothing received")) << m_boards[1]->log();
+    select_board(0xCC);
+    std::uint16_t count = 0, unused = 0;
+    cas_queue_status(RECEIVED, count, unused);
+    EXPECT_EQ(count, 0) << "no page arrived, so nothing was queued";
+}
+
+} // namespace
