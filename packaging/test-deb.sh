@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the Debian package, checks what it holds and what it depends on,
 # unpacks it into a throw-away root (nothing is installed on this machine)
-# and runs the unpacked programs: a manager of its own and ksstat against it.
+# and runs the unpacked programs: two managers, ksstat, and a fax from
+# board 1 to board 2 with kssend.
 # Usage: packaging/test-deb.sh [BUILD_DIR]    (default: build-deb beside the sources)
 set -u
 started=$(date +%s)
@@ -58,8 +59,8 @@ done
 control=$(mktemp -d)
 root=$(mktemp -d)
 run_dir=$(mktemp -d)
-trap 'kill $manager 2>/dev/null; rm -rf "$control" "$root" "$run_dir"' EXIT
-manager=
+managers=
+trap 'kill $managers 2>/dev/null; rm -rf "$control" "$root" "$run_dir"' EXIT
 dpkg-deb -e "$deb" "$control"
 for script in postinst prerm; do
     [ -x "$control/$script" ] || fail "$script is missing or not executable"
@@ -104,17 +105,37 @@ fi
 
 help=$("$root/usr/bin/ksstat" -? 2>&1)
 echo "$help" | grep -q KSStat || fail "ksstat -? from the package: $help"
-CASMGR_RUNDIR=$run_dir "$root/usr/bin/casmgr" -b 1 -d "$run_dir/board1" 2>"$run_dir/casmgr.log" &
-manager=$!
-for attempt in 1 2 3 4 5 6 7 8 9 10; do
-    [ -S "$run_dir/cas-CB.sock" ] && break
+# Two boards of the package on the local exchange; a fax from board 1 to
+# board 2 with the package's programs and its example letter.
+export CASMGR_RUNDIR=$run_dir
+"$root/usr/bin/casmgr" -b 1 -d "$run_dir/board1" -n 5551001 2>"$run_dir/board1.log" &
+managers=$!
+"$root/usr/bin/casmgr" -b 2 -d "$run_dir/board2" -n 5551002 2>"$run_dir/board2.log" &
+managers="$managers $!"
+for attempt in $(seq 50); do
+    [ -S "$run_dir/cas-CB.sock" ] && [ -S "$run_dir/cas-CC.sock" ] && break
     sleep 0.2
 done
-report=$(CASMGR_RUNDIR=$run_dir "$root/usr/bin/ksstat" -b 1 2>&1)
-echo "$report" | grep -q "FAX BOARD #1 STATUS" || fail "ksstat against the unpacked casmgr: $report $(cat "$run_dir/casmgr.log")"
-kill $manager
-wait $manager || fail "the unpacked casmgr did not stop cleanly"
-manager=
+report=$("$root/usr/bin/ksstat" -b 1 2>&1)
+echo "$report" | grep -q "FAX BOARD #1 STATUS" || fail "ksstat against the unpacked casmgr: $report $(cat "$run_dir/board1.log")"
+if [ -x "$root/usr/bin/kssend" ] && [ -x "$root/usr/bin/ksans" ]; then
+    "$root/usr/bin/ksans" 1 -b 2 >/dev/null 2>&1
+    sent=$(cd "$root/usr/share/doc/kestro/examples" && "$root/usr/bin/kssend" letter.txt 5551002 -a "Sales Office" -b 1 2>&1) ||
+        fail "kssend from the package: $sent"
+    received=
+    for attempt in $(seq 120); do
+        "$root/usr/bin/ksstat" -b 2 2>/dev/null | grep -Eq 'Events RECEIVED +│ +1 ' && { received=yes; break; }
+        sleep 0.5
+    done
+    [ -n "$received" ] || fail "board 2 received no fax from board 1: $(cat "$run_dir/board1.log" "$run_dir/board2.log")"
+else
+    echo "note: kssend or ksans is not built: no fax sent"
+fi
+kill $managers
+for manager in $managers; do
+    wait "$manager" || fail "an unpacked casmgr did not stop cleanly"
+done
+managers=
 
 echo "test-deb.sh: $(( $(date +%s) - started )) s"
 [ $status -eq 0 ] && echo "test-deb.sh: passed"
