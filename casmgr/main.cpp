@@ -23,7 +23,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-r] [-g GROUP]\n"
+    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-r] [-H] [-g GROUP]\n"
     "Runs the CAS manager of fax board N (1 to 8) in the foreground.\n"
     "\n"
     "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
@@ -32,6 +32,8 @@ constexpr const char* USAGE =
     "  -n NUMBER   the board's own phone number on the local exchange\n"
     "  -r          real time: calls run at 8000 samples a second (by default\n"
     "              they run as fast as the processor allows)\n"
+    "  -H          hold: queue events but run none of them until the manager\n"
+    "              is started without -H (incoming calls are still answered)\n"
     "  -g GROUP    also serve the members of GROUP (a name or a number); the\n"
     "              run directory becomes 0750 and the socket 0660, of GROUP\n"
     "  --help      this text\n"
@@ -48,6 +50,7 @@ struct Settings {
     std::string cas_directory;
     std::string number;
     bool real_time = false;
+    bool hold = false;
     std::optional<gid_t> group;
 };
 
@@ -85,6 +88,10 @@ Settings parse_command_line(int argc, char** argv)
         }
         if (word == "-r") {
             settings.real_time = true;
+            continue;
+        }
+        if (word == "-H") {
+            settings.hold = true;
             continue;
         }
         if (word.size() < 2 || word[0] != '-' || std::strchr("bdng", word[1]) == nullptr)
@@ -206,6 +213,7 @@ int main(int argc, char** argv)
     if (!line.open(error))
         return refuse_start(error, &board_socket);
     scheduler.attach(&line);
+    scheduler.hold(settings.hold);
     RequestServer server(store, scheduler, config);
     Connections connections(server, settings.group);
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,

@@ -13,6 +13,8 @@ public:
     Scheduler(QueueStore& store, int log_limit);
 
     void attach(Line* line) { m_line = line; }
+    // A held board still answers calls but starts none of its pending events.
+    void hold(bool held) { m_held = held; }
     Line* line() const { return m_line; }
     // The line's activity, or an idle board when there is no line.
     const BoardActivity& activity() const;
@@ -27,5 +29,6 @@ private:
     QueueStore& m_store;
     int m_log_limit;
     Line* m_line = nullptr;
+    bool m_held = false;
     BoardActivity m_idle;
 };

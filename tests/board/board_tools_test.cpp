@@ -25,7 +25,7 @@ protected:
 
     void start()
     {
-        m_manager = std::make_unique<CasManager>(1, cas());
+        m_manager = std::make_unique<CasManager>(1, cas(), std::vector<std::string> { "-H" });
         ASSERT_TRUE(m_manager->start()) << m_manager->log();
     }
 
@@ -221,7 +221,7 @@ TEST_F(BoardToolsTest, AutoAnswerSetAndQuery)
 TEST_F(BoardToolsTest, AutoAnswerNamesTheSelectedBoard)
 {
     start();
-    CasManager second(2, m_dir / "CAS2");
+    CasManager second(2, m_dir / "CAS2", { "-H" });
     ASSERT_TRUE(second.start()) << second.log();
     RunResult result = run("ksans", { "6", "-b", "2" });
     EXPECT_EQ(result.out, "FAX board 2 will auto answer on ring 6\n");

@@ -73,7 +73,7 @@ bool RawClient::closed_by_peer()
 void ManagerTest::SetUp()
 {
     select_board(0xCB);
-    m_manager = std::make_unique<CasManager>(1, cas());
+    m_manager = std::make_unique<CasManager>(1, cas(), std::vector<std::string> { "-H" });
     ASSERT_TRUE(m_manager->start()) << m_manager->log();
 }
 

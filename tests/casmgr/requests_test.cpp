@@ -228,7 +228,7 @@ class ReceivedFilesTest : public ManagerTest {
 protected:
     void SetUp() override
     {
-        m_manager = std::make_unique<CasManager>(1, cas());
+        m_manager = std::make_unique<CasManager>(1, cas(), std::vector<std::string> { "-H" });
         fs::create_directories(cas());
         fax_path = seed_received_file(cas(), "FAX00001.DCX", "fax page bytes");
         SeedEvent event;

@@ -299,7 +299,7 @@ protected:
             seed_event(m_cas_directory, seeded(1, handle++));
         for (int i = 0; i < logged; ++i)
             seed_event(m_cas_directory, seeded(2, handle++));
-        m_manager.emplace(BOARD, m_cas_directory);
+        m_manager.emplace(BOARD, m_cas_directory, std::vector<std::string> { "-H" });
         ASSERT_TRUE(m_manager->start());
         select_board(BOARD_MULTIPLEX);
     }
@@ -539,7 +539,7 @@ TEST(MonitorStart, NoTerminalIsTheVideoModeCase)
 {
     RunDirectory run_directory;
     TempDir work;
-    CasManager manager(BOARD, work / "board2");
+    CasManager manager(BOARD, work / "board2", { "-H" });
     ASSERT_TRUE(manager.start());
     RunResult result = run("ksmon", { "-b", "2" });
     EXPECT_EQ(result.code, 251);

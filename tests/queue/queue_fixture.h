@@ -35,7 +35,7 @@ protected:
 
     void start_manager()
     {
-        manager = std::make_unique<CasManager>(1, cas_dir);
+        manager = std::make_unique<CasManager>(1, cas_dir, std::vector<std::string> { "-H" });
         ASSERT_TRUE(manager->start()) << manager->log();
         select_board(0xCB);
     }

@@ -118,7 +118,7 @@ public:
         : m_board(board)
     {
         write_manager_config(m_root / "cas", SENDER, logo);
-        m_manager = std::make_unique<CasManager>(board, m_root / "cas");
+        m_manager = std::make_unique<CasManager>(board, m_root / "cas", std::vector<std::string> { "-H" });
         m_started = m_manager->start();
         if (m_started) {
             select_board(static_cast<std::uint8_t>(0xCA + board));
