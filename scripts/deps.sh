@@ -11,6 +11,7 @@ PACKAGES=(
   libncurses-dev libcups2-dev
   ghostscript imagemagick netpbm libtiff-tools tmux strace
   cups groff-base man-db
+  dpkg-dev
 )
 
 missing=()
