@@ -13,8 +13,9 @@
 
 namespace {
 
-bool prepare_run_directory(const std::string& directory, std::string& error)
+bool prepare_run_directory(const std::string& directory, std::optional<gid_t> group, std::string& error)
 {
+    mode_t mode = group ? 0750 : 0700;
     if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
         error = "cannot create the run directory " + directory + ": " + std::strerror(errno);
         return false;
@@ -28,11 +29,23 @@ bool prepare_run_directory(const std::string& directory, std::string& error)
         error = "the run directory " + directory + " belongs to another user";
         return false;
     }
-    if ((info.st_mode & 0777) != 0700 && ::chmod(directory.c_str(), 0700) != 0) {
-        error = "cannot restrict the run directory " + directory + " to its owner";
+    if (group && info.st_gid != *group && ::chown(directory.c_str(), static_cast<uid_t>(-1), *group) != 0) {
+        error = "cannot give the run directory " + directory + " to group " + std::to_string(*group) + ": " + std::strerror(errno);
+        return false;
+    }
+    if ((info.st_mode & 0777) != mode && ::chmod(directory.c_str(), mode) != 0) {
+        error = "cannot set the mode of the run directory " + directory + ": " + std::strerror(errno);
         return false;
     }
     return true;
+}
+
+// The socket's owner group and mode: only the owner, or the owner and a group.
+bool share_socket(const std::string& path, std::optional<gid_t> group)
+{
+    if (group && ::chown(path.c_str(), static_cast<uid_t>(-1), *group) != 0)
+        return false;
+    return ::chmod(path.c_str(), group ? 0660 : 0600) == 0;
 }
 
 bool fill_address(const std::string& path, sockaddr_un& address)
@@ -66,7 +79,7 @@ BoardSocket::~BoardSocket()
         ::close(m_lock);
 }
 
-bool BoardSocket::open(std::uint8_t multiplex, std::string& error)
+bool BoardSocket::open(std::uint8_t multiplex, std::string& error, std::optional<gid_t> group)
 {
     std::string directory = cas::run_directory();
     m_path = cas::socket_path(multiplex);
@@ -75,7 +88,7 @@ bool BoardSocket::open(std::uint8_t multiplex, std::string& error)
         error = "the socket path " + m_path + " is too long";
         return false;
     }
-    if (!prepare_run_directory(directory, error))
+    if (!prepare_run_directory(directory, group, error))
         return false;
     std::string busy = "board " + std::to_string(multiplex - 0xCA) + " is already served by another casmgr (" + m_path + ")";
     if (socket_answers(address)) {
@@ -109,7 +122,7 @@ bool BoardSocket::open(std::uint8_t multiplex, std::string& error)
     mode_t saved = ::umask(0177);
     int bound = ::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     ::umask(saved);
-    if (bound != 0 || ::chmod(m_path.c_str(), 0600) != 0 || ::listen(m_socket, 64) != 0) {
+    if (bound != 0 || !share_socket(m_path, group) || ::listen(m_socket, 64) != 0) {
         error = "cannot listen on " + m_path + ": " + std::strerror(errno);
         return false;
     }

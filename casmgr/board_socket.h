@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 class BoardSocket {
 public:
@@ -14,8 +16,10 @@ public:
 
     // Claims the board's socket: the run directory (mode 0700, ours), a lock
     // held for the life of the process, then a fresh socket (mode 0600).
-    // A board that another manager serves is refused with a message.
-    bool open(std::uint8_t multiplex, std::string& error);
+    // Shared with a group, the directory is 0750 and the socket 0660, both
+    // of that group. A board that another manager serves is refused with a
+    // message.
+    bool open(std::uint8_t multiplex, std::string& error, std::optional<gid_t> group = std::nullopt);
     int fd() const { return m_socket; }
     const std::string& path() const { return m_path; }
     // Removes the socket file (at shutdown).

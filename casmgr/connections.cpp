@@ -2,6 +2,7 @@
 
 #include "log.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -16,19 +17,44 @@ constexpr std::size_t MAX_CLIENTS = 256;
 constexpr std::size_t MAX_WAITING_DESCRIPTORS = 4;
 constexpr std::size_t INPUT_LIMIT = 2 * (cas::REQUEST_HEADER_SIZE + cas::MAX_PAYLOAD);
 
-bool peer_allowed(int fd)
+// The peer's supplementary groups as the kernel saw them at connect time.
+std::vector<gid_t> peer_groups(int fd)
+{
+    std::vector<gid_t> groups(32);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        socklen_t length = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &length) == 0) {
+            groups.resize(length / sizeof(gid_t));
+            return groups;
+        }
+        if (errno != ERANGE)
+            break;
+        groups.resize(length / sizeof(gid_t));
+    }
+    return {};
+}
+
+bool peer_allowed(int fd, std::optional<gid_t> group)
 {
     ucred credentials {};
     socklen_t length = sizeof credentials;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
-    return credentials.uid == ::getuid() || credentials.uid == 0;
+    if (credentials.uid == ::getuid() || credentials.uid == 0)
+        return true;
+    if (!group)
+        return false;
+    if (credentials.gid == *group)
+        return true;
+    auto groups = peer_groups(fd);
+    return std::find(groups.begin(), groups.end(), *group) != groups.end();
 }
 
 } // namespace
 
-Connections::Connections(RequestServer& server)
+Connections::Connections(RequestServer& server, std::optional<gid_t> group)
     : m_server(server)
+    , m_group(group)
 {
 }
 
@@ -44,8 +70,8 @@ void Connections::accept_from(int listening_socket)
         int fd = ::accept4(listening_socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
-        if (!peer_allowed(fd)) {
-            log_line("refused a client of another user");
+        if (!peer_allowed(fd, m_group)) {
+            log_line(m_group ? "refused a client of another user, not in the group" : "refused a client of another user");
             ::close(fd);
             continue;
         }

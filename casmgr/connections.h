@@ -6,18 +6,21 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <poll.h>
+#include <sys/types.h>
 #include <vector>
 
 class Connections {
 public:
-    explicit Connections(RequestServer& server);
+    // With a group, its members (primary or supplementary) are served too.
+    explicit Connections(RequestServer& server, std::optional<gid_t> group = std::nullopt);
     ~Connections();
     Connections(const Connections&) = delete;
     Connections& operator=(const Connections&) = delete;
 
     // Accepts every waiting client on the listening socket; clients of
-    // another user (other than root) are refused.
+    // another user (other than root and the group's members) are refused.
     void accept_from(int listening_socket);
     // Adds one pollfd per client to `fds`, remembering the order.
     void add_poll_entries(std::vector<pollfd>& fds);
@@ -41,5 +44,6 @@ private:
     void close_client(Client& client);
 
     RequestServer& m_server;
+    std::optional<gid_t> m_group;
     std::vector<std::unique_ptr<Client>> m_clients;
 };

@@ -8,11 +8,13 @@
 #include "request_server.h"
 #include "scheduler.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <grp.h>
 #include <optional>
 #include <poll.h>
 #include <unistd.h>
@@ -22,7 +24,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-t PORT] [-r] [-H]\n"
+    "Usage: casmgr -b N -d CASDIR [-n NUMBER] [-t PORT] [-r] [-H] [-g GROUP]\n"
     "Runs the CAS manager of fax board N (1 to 8) in the foreground.\n"
     "\n"
     "  -b N        board number; the manager answers on multiplex 0CAh + N\n"
@@ -35,6 +37,8 @@ constexpr const char* USAGE =
     "              they run as fast as the processor allows)\n"
     "  -H          hold: queue events but run none of them until the manager\n"
     "              is started without -H (incoming calls are still answered)\n"
+    "  -g GROUP    also serve the members of GROUP (a name or a number); the\n"
+    "              run directory becomes 0750 and the socket 0660, of GROUP\n"
     "  --help      this text\n"
     "\n"
     "The socket is $CASMGR_RUNDIR/cas-XX.sock (XX the multiplex number in hex).\n"
@@ -62,6 +66,7 @@ struct Settings {
     bool hold = false;
     std::uint16_t t38_port = 0;
     std::optional<LossModel> t38_loss;
+    std::optional<gid_t> group;
 };
 
 // "2" or "2,1": percent of datagrams lost, percent sent out of order.
@@ -85,6 +90,22 @@ std::optional<LossModel> parse_loss_model(const std::string& text)
     std::exit(2);
 }
 
+// A group by name, or by number when it is all digits.
+std::optional<gid_t> group_id(const std::string& name)
+{
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+        errno = 0;
+        char* end = nullptr;
+        unsigned long number = std::strtoul(name.c_str(), &end, 10);
+        if (errno == 0 && *end == '\0' && number < static_cast<gid_t>(-1))
+            return static_cast<gid_t>(number);
+        return std::nullopt;
+    }
+    if (const group* entry = ::getgrnam(name.c_str()))
+        return entry->gr_gid;
+    return std::nullopt;
+}
+
 // "-b 1", "-b1" and the like.
 Settings parse_command_line(int argc, char** argv)
 {
@@ -103,7 +124,7 @@ Settings parse_command_line(int argc, char** argv)
             settings.hold = true;
             continue;
         }
-        if (word.size() < 2 || word[0] != '-' || std::strchr("bdnt", word[1]) == nullptr)
+        if (word.size() < 2 || word[0] != '-' || std::strchr("bdntg", word[1]) == nullptr)
             usage_error(("unknown argument " + word).c_str());
         std::string value = word.substr(2);
         if (value.empty()) {
@@ -127,6 +148,11 @@ Settings parse_command_line(int argc, char** argv)
             if (!parse_port(value))
                 usage_error("the T.38 port must be 1 to 65535");
             settings.t38_port = *parse_port(value);
+            break;
+        case 'g':
+            settings.group = group_id(value);
+            if (!settings.group)
+                usage_error(("unknown group " + value).c_str());
             break;
         }
     }
@@ -208,7 +234,7 @@ int main(int argc, char** argv)
     // touches the CAS directory that the first one works in.
     std::string error;
     BoardSocket board_socket;
-    if (!board_socket.open(static_cast<std::uint8_t>(0xCA + settings.board), error))
+    if (!board_socket.open(static_cast<std::uint8_t>(0xCA + settings.board), error, settings.group))
         return refuse_start(error, nullptr);
     StoreFiles files;
     QueueStore store(files);
@@ -231,7 +257,7 @@ int main(int argc, char** argv)
     scheduler.attach(&line);
     scheduler.hold(settings.hold);
     RequestServer server(store, scheduler, config);
-    Connections connections(server);
+    Connections connections(server, settings.group);
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,
              store.cas_directory().c_str(), board_socket.path().c_str(), store.count(0), store.count(1), store.count(2));
 

@@ -5,6 +5,7 @@
 #include "frame.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -26,9 +27,8 @@ struct Selection {
 Selection selection;
 BoardState board_state;
 
-int connect_to(std::uint8_t multiplex)
+int connect_path(const std::string& path)
 {
-    std::string path = cas::socket_path(multiplex);
     sockaddr_un address {};
     if (path.size() >= sizeof address.sun_path)
         return -1;
@@ -45,6 +45,16 @@ int connect_to(std::uint8_t multiplex)
         return -1;
     }
     return fd;
+}
+
+// The board's socket in the user's run directory; without one there (and
+// without CASMGR_RUNDIR), the system-wide service's in /run/kestro.
+int connect_to(std::uint8_t multiplex)
+{
+    int fd = connect_path(cas::socket_path(multiplex));
+    if (fd >= 0 || std::getenv("CASMGR_RUNDIR") != nullptr)
+        return fd;
+    return connect_path(cas::SYSTEM_RUN_DIRECTORY + cas::socket_name(multiplex));
 }
 
 void disconnect()

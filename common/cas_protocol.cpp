@@ -86,14 +86,19 @@ std::string run_directory()
     return "/tmp/kestro-" + std::to_string(::getuid());
 }
 
-std::string socket_path(std::uint8_t multiplex)
+std::string socket_name(std::uint8_t multiplex)
 {
     static const char HEX[] = "0123456789ABCDEF";
     std::string name = "/cas-";
     name += HEX[multiplex >> 4];
     name += HEX[multiplex & 15];
     name += ".sock";
-    return run_directory() + name;
+    return name;
+}
+
+std::string socket_path(std::uint8_t multiplex)
+{
+    return run_directory() + socket_name(multiplex);
 }
 
 bool send_with_descriptor(int socket, std::span<const std::uint8_t> bytes, int fd)

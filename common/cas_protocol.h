@@ -88,6 +88,11 @@ std::string payload_path(const std::vector<std::uint8_t>& payload);
 // $XDG_RUNTIME_DIR/kestro, else /tmp/kestro-<uid>.
 std::string run_directory();
 std::string socket_path(std::uint8_t multiplex);
+// "/cas-XX.sock" for a multiplex number.
+std::string socket_name(std::uint8_t multiplex);
+// Where the system-wide service (casmgr@N) keeps its sockets; clients look
+// there when the user's own run directory has no socket for the board.
+inline const std::string SYSTEM_RUN_DIRECTORY = "/run/kestro";
 
 // Sends bytes and, when fd >= 0, one descriptor with them. False on failure.
 bool send_with_descriptor(int socket, std::span<const std::uint8_t> bytes, int fd);

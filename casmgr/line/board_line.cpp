@@ -649,6 +649,23 @@ void BoardLine::file_received(const CallOutcome& outcome)
         std::remove(file.path.c_str());
 }
 
+// A standard-resolution page with every row twice: stored faxes are read
+// (and printed) at about 200 lines to the inch, so a page of 98 lines to the
+// inch would come out half as tall as it was sent.
+namespace {
+
+Bitmap rows_doubled(const Bitmap& page)
+{
+    Bitmap fine = Bitmap::blank(page.width, page.height * 2, page.x_dpi, page.y_dpi * 2);
+    for (int y = 0; y < page.height; ++y) {
+        std::copy_n(page.row(y), page.bytes_per_row, fine.row(2 * y));
+        std::copy_n(page.row(y), page.bytes_per_row, fine.row(2 * y + 1));
+    }
+    return fine;
+}
+
+} // namespace
+
 // The received pages become one DCX file in RECEIVED/ and an event at the
 // end of the receive queue; a call that failed keeps the pages that came,
 // with the error in the event status.
@@ -659,7 +676,11 @@ void BoardLine::store_received_fax(const CallOutcome& outcome)
         log_line("call from %s: no pages received (%s)", outcome.caller_number.c_str(), outcome.reason.c_str());
         return;
     }
-    const std::vector<Bitmap>& pages = document.value().pages;
+    const std::vector<Bitmap>& received = document.value().pages;
+    bool standard = received.front().y_dpi < 150;
+    std::vector<Bitmap> pages;
+    for (const Bitmap& page : received)
+        pages.push_back(page.y_dpi < 150 ? rows_doubled(page) : page);
     std::time_t now = std::time(nullptr);
     std::tm local = local_time(now);
     std::string name;
@@ -676,7 +697,7 @@ void BoardLine::store_received_fax(const CallOutcome& outcome)
 
     ControlFileHeader header;
     header.event_type = EVENT_RECEIVE;
-    header.transfer_type = pages.front().y_dpi >= 150 ? TRANSFER_FAX_FINE : TRANSFER_FAX_STANDARD;
+    header.transfer_type = standard ? TRANSFER_FAX_STANDARD : TRANSFER_FAX_FINE;
     header.event_status = static_cast<std::int16_t>(outcome.cas_error == 0 ? 0 : -static_cast<int>(outcome.cas_error));
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time(dos_time_from(local));

@@ -427,12 +427,18 @@ TEST_F(Exchange, ATextDocumentGoesOutAtStandardResolutionWithHeaderLines)
     ASSERT_EQ(pages.size(), 2u);
     const std::vector<std::uint8_t>& pixels = pages[0];
     EXPECT_EQ(width, 1728);
-    EXPECT_NEAR(height, 11 * 98, 4) << "an 11-inch page at 98 lines per inch";
+    EXPECT_NEAR(height, 11 * 196, 8) << "an 11-inch page, stored at 196 lines per inch with every row twice";
     auto black_in_rows = [&](int from, int to) {
         return std::count(pixels.begin() + static_cast<std::ptrdiff_t>(from) * width,
                           pixels.begin() + static_cast<std::ptrdiff_t>(to) * width, 1);
     };
-    EXPECT_GT(black_in_rows(0, 12), 100) << "the header line is at the top";
+    EXPECT_GT(black_in_rows(0, 24), 100) << "the header line is at the top";
+    for (int y = 0; y + 1 < height; y += 2) {
+        ASSERT_TRUE(std::equal(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width,
+                               pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * width,
+                               pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * width))
+            << "row " << y << " and the next are one received row";
+    }
 }
 
 TEST_F(Exchange, CallsThatCannotGetThroughEndInTheLog)
