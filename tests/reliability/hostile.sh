@@ -13,9 +13,9 @@ code=$?
 tail -5 "$build/hostile.log"
 cases=$(grep -c '<testcase' "$build/hostile.xml")
 failures=$(grep -c '<failure' "$build/hostile.xml")
-# Bad inputs per round: 2 other-user clients, 4 planted names in 3 queues and a
+# Bad inputs per round: 3 other-user clients, 4 planted names in 3 queues and a
 # swapped data file, 6 bad destinations, 16 lying control files, 3 stalled
 # or flooding clients, 1000 connections.
-inputs=$(( rounds * (2 + 13 + 6 + 16 + 3 + 1000) ))
+inputs=$(( rounds * (3 + 13 + 6 + 16 + 3 + 1000) ))
 echo "hostile: $inputs hostile inputs in $rounds rounds of $cases cases, $failures failures"
 exit $code

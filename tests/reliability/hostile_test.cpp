@@ -91,6 +91,18 @@ TEST_F(HostileTest, ClientOfAnotherUserIsRefused)
     EXPECT_EQ(run(REL_CLIENT, { "installed" }).code, 0);
 }
 
+TEST_F(HostileTest, OnlyMembersOfTheServedGroupGetIn)
+{
+    ASSERT_EQ(m_manager->stop(), 0);
+    m_manager = std::make_unique<CasManager>(1, cas(), std::vector<std::string> { "-g", "65533" });
+    ASSERT_TRUE(m_manager->start()) << m_manager->log();
+    RunResult outsider = as_other_user({ "installed" });
+    EXPECT_NE(outsider.code, 0) << outsider.out;
+    std::vector<std::string> member = { "--reuid=65534", "--regid=65534", "--groups=65533", REL_CLIENT, "installed" };
+    RunResult served = run("/usr/bin/setpriv", member);
+    EXPECT_EQ(served.code, 0) << served.out << served.err << m_manager->log();
+}
+
 TEST_F(HostileTest, LinksAndFifosPlantedInTheQueuesAreNeverFollowed)
 {
     ASSERT_EQ(m_manager->stop(), 0);

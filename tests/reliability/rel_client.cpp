@@ -5,6 +5,7 @@
 //   rel_client move HANDLE N DEST    prints the result of the move
 //   rel_client delete QUEUE HANDLE N prints the result of the deletion
 //   rel_client list QUEUE            prints the queue's handles, one a line
+//   rel_client open QUEUE HANDLE N   copies the file the manager opens to stdout
 // The board is 1 unless REL_BOARD says otherwise. Exit 0 on success, 1 on a
 // CAS error, 2 on a bad command line.
 #include "cas.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +49,18 @@ int main(int argc, char** argv)
         return report(cas_delete_file(static_cast<std::uint16_t>(number(argv[3])),
                                       static_cast<std::uint16_t>(number(argv[4])),
                                       static_cast<std::uint8_t>(number(argv[2]))));
+    if (command == "open" && argc == 5) {
+        int fd = cas_open_file(static_cast<std::uint16_t>(number(argv[3])), static_cast<std::uint16_t>(number(argv[4])),
+                               static_cast<std::uint8_t>(number(argv[2])));
+        if (fd < 0)
+            return report(fd);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+            std::fwrite(buffer, 1, static_cast<std::size_t>(n), stdout);
+        ::close(fd);
+        return 0;
+    }
     if (command == "list" && argc == 3) {
         auto queue = static_cast<std::uint8_t>(number(argv[2]));
         int handle = cas_find_first(0xFFFF, 0, queue);
@@ -54,6 +68,6 @@ int main(int argc, char** argv)
             std::printf("%d\n", handle);
         return handle == -0x0204 ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: rel_client installed|submit PATH|move H N DEST|delete Q H N|list Q\n");
+    std::fprintf(stderr, "usage: rel_client installed|submit PATH|move H N DEST|delete Q H N|list Q|open Q H N\n");
     return 2;
 }
