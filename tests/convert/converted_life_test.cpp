@@ -189,6 +189,33 @@ TEST_F(ConvertedSend, PdfArrivesWithItsBlackAreasAndTheConvertedFileGoesWithTheE
                          gs_y(5.5, y_dpi, pages[1].height) - 1, 3));
 }
 
+// A group send becomes one event per destination, all naming the same
+// converted file: it stays until the last of them is done, even when the
+// user asked for sent files to be deleted.
+TEST_F(ConvertedSend, GroupSendKeepsTheConvertedFileForItsLastDestination)
+{
+    board(1);
+    board(2);
+    board(3);
+    fs::path pdf = report_pdf();
+    write_file(dir / "dest.txt", phone(2) + "|Two\n" + phone(3) + "|Three\n");
+    RunResult sent = kssend({ pdf.filename().string(), "@dest.txt", "-y", "-x", "-h" });
+    ASSERT_EQ(sent.code, 0) << sent.out << sent.err;
+
+    std::vector<Event> logged = wait_for_events(1, LOG, 2);
+    ASSERT_EQ(logged.size(), 2u);
+    for (const Event& event : logged)
+        EXPECT_EQ(event.header.event_status, 0) << boards[0]->log();
+    for (int destination : { 2, 3 }) {
+        SCOPED_TRACE(destination);
+        Event received = wait_for_events(destination, RECEIVED, 1).at(0);
+        ASSERT_EQ(received.records.size(), 1u);
+        EXPECT_EQ(dcx_pages_by_netpbm(received.records[0].file_path, scratch).size(), 2u);
+    }
+    EXPECT_TRUE(converted_files(cas(1)).empty()) << boards[0]->log();
+    EXPECT_TRUE(fs::exists(pdf));
+}
+
 TEST_F(ConvertedSend, DeletingAPendingEventRemovesItsConvertedFile)
 {
     board(1, { "-H" });
