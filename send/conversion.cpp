@@ -146,12 +146,15 @@ std::optional<std::string> convert_with_template(const std::string& command_temp
 }
 
 std::optional<std::string> convert_to_dcx(const std::string& converter, const std::string& input,
-                                          const std::string& output_directory)
+                                          const std::string& output_directory,
+                                          const std::vector<std::string>& options)
 {
     auto output = free_output_name(output_directory, "dcx");
     if (!output)
         return std::nullopt;
-    bool ran = is_regular_file(converter) && run_program({ converter, input, *output });
+    std::vector<std::string> arguments { converter, input, *output };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    bool ran = is_regular_file(converter) && run_program(arguments);
     return finish_conversion(ran, *output);
 }
 
