@@ -5,8 +5,10 @@
 #include "cas_protocol.h"
 #include "control_check.h"
 #include "control_file.h"
+#include "converted_file.h"
 #include "log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -49,6 +51,23 @@ int open_directory(int parent, const char* name, bool create)
     if (create && ::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
         return -1;
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The file records of a control file, as far as they lie inside it.
+std::vector<FileTransferRecord> file_records(const Bytes& control_file)
+{
+    std::vector<FileTransferRecord> records;
+    if (control_file.size() < CONTROL_HEADER_SIZE)
+        return records;
+    std::size_t count = get_u16(control_file, 8);
+    std::size_t offset = get_u16(control_file, 10);
+    for (std::size_t i = 0; i < count && offset + (i + 1) * FILE_RECORD_SIZE <= control_file.size(); ++i) {
+        RecordBytes bytes {};
+        std::copy_n(control_file.begin() + static_cast<std::ptrdiff_t>(offset + i * FILE_RECORD_SIZE), FILE_RECORD_SIZE,
+                    bytes.begin());
+        records.push_back(decode_record(bytes));
+    }
+    return records;
 }
 
 QueuePosition position_of(std::uint8_t queue, std::uint16_t handle, const Bytes& control_file)
@@ -344,10 +363,15 @@ int QueueStore::remove(std::uint8_t queue, std::uint16_t handle)
 {
     if (!find(queue, handle))
         return EVENT_NOT_FOUND;
+    std::optional<Bytes> control_file;
+    if (queue == QUEUE_PENDING)
+        control_file = read_control_file(queue, handle);
     int error = m_files.remove(m_queue_directories[queue], queued_task_file_name(handle));
     if (error != 0 && error != ENOENT)
         return cas_code_from_errno(error);
     unindex(handle);
+    if (control_file)
+        remove_converted_documents(handle, *control_file);
     return 0;
 }
 
@@ -364,10 +388,47 @@ int QueueStore::move_to_log(std::uint16_t handle, Bytes control_file, int log_li
     m_files.remove(m_queue_directories[QUEUE_PENDING], queued_task_file_name(handle));
     unindex(handle);
     index(QUEUE_LOG, handle, control_file);
+    remove_converted_documents(handle, control_file);
     while (log_limit > 0 && m_order[QUEUE_LOG].size() > static_cast<std::size_t>(log_limit))
         if (remove(QUEUE_LOG, m_order[QUEUE_LOG].begin()->second) < 0)
             break;
     return 0;
+}
+
+bool QueueStore::pending_event_names(const std::string& path, std::uint16_t except)
+{
+    for (const auto& [position, handle] : m_order[QUEUE_PENDING]) {
+        if (handle == except)
+            continue;
+        auto control_file = read_control_file(QUEUE_PENDING, handle);
+        if (!control_file)
+            continue;
+        for (const FileTransferRecord& record : file_records(*control_file))
+            if (record.file_path == path)
+                return true;
+    }
+    return false;
+}
+
+// The documents kssend converted for an event are ours, not the user's: they
+// go when the last pending event that names them has left, whatever the
+// delete-files flag says. Only a regular file with one link, directly in the
+// CAS directory and named as kssend names converted files, is ever removed.
+void QueueStore::remove_converted_documents(std::uint16_t handle, const Bytes& control_file)
+{
+    for (const FileTransferRecord& record : file_records(control_file)) {
+        if (!record.file_path.starts_with(m_cas_path))
+            continue;
+        std::string name = record.file_path.substr(m_cas_path.size());
+        if (!plain_file_name(name) || !is_converted_file_name(name) || pending_event_names(record.file_path, handle))
+            continue;
+        int fd = m_files.open_for_reading(m_cas_directory, name);
+        if (fd < 0)
+            continue;  // gone already (deleted as a sent file), or not a plain file
+        ::close(fd);
+        if (m_files.remove(m_cas_directory, name) == 0)
+            log_line("event %04X: removed the converted document %s", handle, name.c_str());
+    }
 }
 
 void QueueStore::index(std::uint8_t queue, std::uint16_t handle, const Bytes& control_file)

@@ -89,12 +89,16 @@ public:
     int add_received(Bytes control_file);
     // Replaces an event's control file (the sequence number is kept).
     int rewrite(std::uint8_t queue, std::uint16_t handle, Bytes control_file);
-    // Takes an event out of its queue. 0 or a negated CAS code.
+    // Takes an event out of its queue. 0 or a negated CAS code. A pending
+    // event leaves for good: its converted documents go with it.
     int remove(std::uint8_t queue, std::uint16_t handle);
     // Moves a finished pending event to the end of the log queue under the
     // same handle, with its final control file, and trims the log to
     // `log_limit` entries. 0 or a negated CAS code.
     int move_to_log(std::uint16_t handle, Bytes control_file, int log_limit);
+    // True when a pending event other than `except` names `path` in one of
+    // its file records (the destinations of one group send share theirs).
+    bool pending_event_names(const std::string& path, std::uint16_t except);
 
 private:
     bool open_layout(std::string& error);
@@ -105,6 +109,7 @@ private:
     int store(std::uint8_t queue, std::uint16_t handle, Bytes& control_file, std::uint32_t sequence);
     void index(std::uint8_t queue, std::uint16_t handle, const Bytes& control_file);
     void unindex(std::uint16_t handle);
+    void remove_converted_documents(std::uint16_t handle, const Bytes& control_file);
 
     StoreFiles& m_files;
     std::string m_cas_path;

@@ -1,6 +1,6 @@
 #include "conversion.h"
 
-#include "control_file.h"
+#include "converted_file.h"
 
 #include <cctype>
 #include <cerrno>
@@ -46,14 +46,15 @@ std::vector<std::string> split_words(const std::string& text)
     return words;
 }
 
-// The first date-stamped name of today in the directory that no file has yet.
+// The first converted-file name of today in the directory that no file has
+// yet; the manager recognises the name and removes the file with its event.
 std::optional<std::string> free_output_name(const std::string& directory, const std::string& extension)
 {
     std::time_t now = std::time(nullptr);
     std::tm today {};
     ::localtime_r(&now, &today);
     for (int counter = 0; counter < 4096; ++counter) {
-        std::string path = date_stamped_name(directory, today, counter, extension);
+        std::string path = directory + converted_file_name(today, counter, extension);
         struct stat status;
         if (::lstat(path.c_str(), &status) != 0 && errno == ENOENT)
             return path;
@@ -145,12 +146,15 @@ std::optional<std::string> convert_with_template(const std::string& command_temp
 }
 
 std::optional<std::string> convert_to_dcx(const std::string& converter, const std::string& input,
-                                          const std::string& output_directory)
+                                          const std::string& output_directory,
+                                          const std::vector<std::string>& options)
 {
     auto output = free_output_name(output_directory, "dcx");
     if (!output)
         return std::nullopt;
-    bool ran = is_regular_file(converter) && run_program({ converter, input, *output });
+    std::vector<std::string> arguments { converter, input, *output };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    bool ran = is_regular_file(converter) && run_program(arguments);
     return finish_conversion(ran, *output);
 }
 

@@ -30,9 +30,10 @@ std::optional<std::string> convert_with_template(const std::string& command_temp
                                                  const std::string& output_directory);
 
 // Converts `input` to a new DCX file in `output_directory` with the
-// converter program `converter` (called as: converter IN OUT).
+// converter program `converter` (called as: converter IN OUT [options]).
 std::optional<std::string> convert_to_dcx(const std::string& converter, const std::string& input,
-                                          const std::string& output_directory);
+                                          const std::string& output_directory,
+                                          const std::vector<std::string>& options = {});
 
 // The DCX converter's path: "cnvdcx" in the directory of the running program.
 std::string dcx_converter_path();

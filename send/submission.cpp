@@ -142,6 +142,22 @@ int write_at(int fd, const std::uint8_t* bytes, std::size_t count, off_t offset)
     fatal_error("Disk write failed on '%s' err: %d", path.c_str(), error);
 }
 
+// The text layout asked for on the command line, for the DCX converter: a
+// converted text file is pages already, so the layout must go into them.
+std::vector<std::string> text_layout_options(const RecordLayout& layout)
+{
+    std::vector<std::string> options;
+    if (layout.wide)
+        options.push_back("-w");
+    if (layout.page_inches > 0) {
+        std::string length = std::to_string(layout.page_inches);
+        if (layout.page_eighths > 0)
+            length += "+" + std::to_string(layout.page_eighths);
+        options.insert(options.end(), { "-l", length });
+    }
+    return options;
+}
+
 // The record of each document, converted first where the run asks for it.
 std::vector<FileTransferRecord> document_records(const SendContext& context)
 {
@@ -151,7 +167,8 @@ std::vector<FileTransferRecord> document_records(const SendContext& context)
     for (const std::string& document : context.documents) {
         std::string path = document;
         if (context.conversion == Conversion::dcx_converter) {
-            auto converted = convert_to_dcx(dcx_converter_path(), document, context.cas_directory);
+            auto converted =
+                convert_to_dcx(dcx_converter_path(), document, context.cas_directory, text_layout_options(context.layout));
             if (!converted)
                 fatal_error("DCX convert error on file %s", document.c_str());
             path = *converted;

@@ -622,13 +622,19 @@ void BoardLine::finish(Running& event, std::uint16_t cas_error, const CallOutcom
 }
 
 // The delete-files flag: 1 after success, 2 after success or failure. Only
-// regular files are removed.
+// regular files are removed, and only by the last destination of a group
+// send: the others still have them to send. (Documents kssend converted are
+// removed by the store whatever the flag says, when their event leaves.)
 void BoardLine::delete_sent_files(const Running& event, bool success)
 {
     std::uint8_t flag = event.header.delete_files;
     if (flag == 0 || (flag == 1 && !success))
         return;
     for (const FileTransferRecord& record : event.records) {
+        if (m_store.pending_event_names(record.file_path, event.handle)) {
+            log_line("event %04X: %s kept for another pending event", event.handle, record.file_path.c_str());
+            continue;
+        }
         struct stat st;
         if (::lstat(record.file_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(record.file_path.c_str()) == 0)
             log_line("event %04X: deleted %s", event.handle, record.file_path.c_str());

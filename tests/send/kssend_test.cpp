@@ -785,6 +785,41 @@ TEST_F(SendTest, DcxConverterBesideTheProgram)
     expect_same_task(task, task_bytes(expected_header(), "", { record_for(converted, FILE_TYPE_DCX) }));
 }
 
+TEST_F(SendTest, DcxConverterGetsTheTextLayout)
+{
+    TempDir install;
+    fs::copy_file(bin("kssend"), install / "kssend");
+    fs::permissions(install / "kssend", fs::perms::owner_all);
+    write_file(install / "cnvdcx", "#!/bin/sh\necho \"$@\" > \"$2.args\"\ncp \"$1\" \"$2\"\n");
+    fs::permissions(install / "cnvdcx", fs::perms::owner_all);
+    fs::path input = document("letter.txt", "text page");
+    struct Case {
+        std::vector<std::string> options;
+        std::string converter_options;
+    };
+    const Case cases[] = {
+        { {}, "" },
+        { { "-w" }, " -w" },
+        { { "-g" }, " -l 14" },
+        { { "-n", "10+3", "-w" }, " -w -l 10+3" },
+    };
+    RunOptions options;
+    options.cwd = docs.path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.converter_options);
+        std::vector<std::string> args { "letter.txt", "5551212", "-y" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult result = run((install / "kssend").string(), with_future(args), options);
+        ASSERT_EQ(result.code, 0) << result.out;
+        std::string task = only_new_task();
+        ASSERT_GT(task.size(), CONTROL_HEADER_SIZE);
+        auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size());
+        std::string converted = get_text(bytes, CONTROL_HEADER_SIZE + 15, 80);
+        EXPECT_EQ(read_file(converted + ".args"), input.string() + " " + converted + c.converter_options + "\n");
+        fs::remove(converted + ".args");
+    }
+}
+
 TEST_F(SendTest, InterruptedRunLeavesNoTemporaryFile)
 {
     document("a.txt");
