@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The whole test suite from a fresh machine: packages, build, tests; then the
-# same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# same tests once more under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 status=0
