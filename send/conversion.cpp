@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,8 +47,9 @@ std::vector<std::string> split_words(const std::string& text)
     return words;
 }
 
-// The first converted-file name of today in the directory that no file has
-// yet; the manager recognises the name and removes the file with its event.
+// The first converted-file name of today in the directory, taken at once as
+// an empty file (O_EXCL) so that two runs never convert into the same name;
+// the manager recognises the name and removes the file with its event.
 std::optional<std::string> free_output_name(const std::string& directory, const std::string& extension)
 {
     std::time_t now = std::time(nullptr);
@@ -55,26 +57,30 @@ std::optional<std::string> free_output_name(const std::string& directory, const 
     ::localtime_r(&now, &today);
     for (int counter = 0; counter < 4096; ++counter) {
         std::string path = directory + converted_file_name(today, counter, extension);
-        struct stat status;
-        if (::lstat(path.c_str(), &status) != 0 && errno == ENOENT)
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
             return path;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
     }
     return std::nullopt;
 }
 
-bool is_regular_file(const std::string& path)
+bool is_regular_file(const std::string& path, bool with_data)
 {
     struct stat status;
-    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (!with_data || status.st_size > 0);
 }
 
-// Success is exit status 0 and an output file; anything else removes what
-// the command may have left.
+// Success is exit status 0 and an output file with data in it (the name was
+// taken as an empty file); anything else removes what the command left.
 std::optional<std::string> finish_conversion(bool ran, const std::string& output)
 {
-    if (ran && is_regular_file(output))
+    if (ran && is_regular_file(output, true))
         return output;
-    if (is_regular_file(output))
+    if (is_regular_file(output, false))
         ::unlink(output.c_str());
     return std::nullopt;
 }
