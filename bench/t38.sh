@@ -5,8 +5,8 @@
 # over the real time of the call (its line time on the audio path, which is
 # what it takes on a real line); then (3) pages lost between managers over
 # T.38 when 2% and 5% of the datagrams are dropped (and 1% reordered); and
-# (2, in part) the processor time of each manager in one real-time T.38 call.
-# How many simultaneous real-time calls the machine holds is not measured.
+# (2) the processor time of each manager in one real-time T.38 call, and how
+# many simultaneous real-time T.38 calls the machine holds (bench/t38-load).
 set -e
 . "$(dirname "$0")/common.sh"
 build_targets casmgr kestro-bench-call kestro-bench-t38
@@ -117,23 +117,6 @@ lost2=$1 failed2=$2 dropped2=$3
 set -- $(loss_figures 5)
 lost5=$1 failed5=$2 dropped5=$3
 
-# (2) One real-time call of one page: processor seconds of each manager.
-cpu_ticks() {
-    awk '{ print $14 + $15 }' "/proc/$1/stat"
-}
-start_board 1 t38 -r
-start_board 2 t38 -r
-cpu1=$(cpu_ticks "$pid1") cpu2=$(cpu_ticks "$pid2")
-calls_done=0
-run_call 1
-grep -q ': complete' "$work/board1.log" || { cat "$work/board1.log" >&2; exit 1; }
-set -- $(last_call_times)
-rt_line=$1
-hz=$(getconf CLK_TCK)
-rt_cpu1=$(awk -v a="$cpu1" -v b="$(cpu_ticks "$pid1")" -v hz="$hz" -v l="$rt_line" 'BEGIN { printf "%.3f", (b - a) / hz * 60 / l }')
-rt_cpu2=$(awk -v a="$cpu2" -v b="$(cpu_ticks "$pid2")" -v hz="$hz" -v l="$rt_line" 'BEGIN { printf "%.3f", (b - a) / hz * 60 / l }')
-cleanup_boards
-
 speed() { ratio "$real_time" "$1"; }
 echo "10-page fine fax, $real_time s of real time on a line:"
 echo "  two SpanDSP T.38 terminals in one process:  $t38_pair_wall s, $(speed "$t38_pair_wall")x real time"
@@ -143,6 +126,6 @@ echo "  two managers over T.38 on loopback:         $t38_wall s, $(speed "$t38_w
 echo "T.38 between managers against the in-process terminals: $(ratio "$(speed "$t38_wall")" "$(speed "$t38_pair_wall")") of their speed"
 echo "loss 2% (+1% reordered), five 10-page calls: $lost2 page(s) lost, $failed2 call(s) failed, $dropped2 datagrams dropped"
 echo "loss 5% (+1% reordered), five 10-page calls: $lost5 page(s) lost, $failed5 call(s) failed, $dropped5 datagrams dropped"
-echo "real-time T.38 call of $rt_line s: $rt_cpu1 CPU s per call minute for the sender, $rt_cpu2 for the receiver"
-echo "not measured: how many simultaneous real-time T.38 calls the machine holds"
+echo "simultaneous real-time T.38 calls, one page each, between manager pairs on loopback:"
+T38_LOAD_BUILT=1 sh "$root/bench/t38-load" | sed 's/^/  /'
 echo "t38: $(speed "$t38_wall") (goal 1500)"
