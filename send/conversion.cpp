@@ -160,7 +160,8 @@ std::optional<std::string> convert_to_dcx(const std::string& converter, const st
         return std::nullopt;
     std::vector<std::string> arguments { converter, input, *output };
     arguments.insert(arguments.end(), options.begin(), options.end());
-    bool ran = is_regular_file(converter) && run_program(arguments);
+    std::error_code error;
+    bool ran = std::filesystem::is_regular_file(converter, error) && run_program(arguments);
     return finish_conversion(ran, *output);
 }
 
