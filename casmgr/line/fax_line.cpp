@@ -632,6 +632,16 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
     if (!fax.finished())
         fax.line_dropped();
 
+    record_result(fax, samples, canceled, samples > MAX_CALL_SAMPLES, outcome);
+    set_action(LineAction::idle);
+}
+
+// What the call came to, once the line is down: pages, rate and remote
+// station from the endpoint; a cancel is a board timeout when the call ran
+// past its limit, else the user's (or the stopping manager's).
+void FaxLine::record_result(const FaxEndpoint& fax, long long samples, bool canceled, bool too_long,
+                            CallOutcome& outcome)
+{
     const FaxProgress& progress = fax.progress();
     outcome.pages = progress.pages;
     outcome.sent_pages = fax.sent_pages();
@@ -641,11 +651,10 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
     outcome.remote_ident = progress.remote_ident;
     outcome.line_samples = samples;
     if (canceled) {
-        outcome.cas_error = samples > MAX_CALL_SAMPLES ? line_error::BOARD_TIMEOUT : line_error::USER_CANCELED;
-        outcome.reason = m_stopping ? "manager stopping" : samples > MAX_CALL_SAMPLES ? "call too long" : "canceled";
+        outcome.cas_error = too_long ? line_error::BOARD_TIMEOUT : line_error::USER_CANCELED;
+        outcome.reason = m_stopping ? "manager stopping" : too_long ? "call too long" : "canceled";
     } else {
         outcome.cas_error = cas_error_from_t30(fax.completion());
         outcome.reason = t30_completion_text(fax.completion());
     }
-    set_action(LineAction::idle);
 }

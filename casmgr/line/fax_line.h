@@ -149,6 +149,7 @@ private:
     std::string spool_path(const char* kind, const char* extension);
     ReadStatus wait_frame(LineLink& link, Frame& frame, int timeout_ms);
     void refuse_waiting_callers();
+    void record_result(const FaxEndpoint& fax, long long samples, bool canceled, bool too_long, CallOutcome& outcome);
     void publish(CallOutcome outcome);
     void set_action(LineAction action);
     int ring_period_ms() const;

@@ -204,25 +204,10 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
     if (!fax.finished())
         fax.line_dropped();
 
-    const FaxProgress& progress = fax.progress();
-    outcome.pages = progress.pages;
-    outcome.sent_pages = fax.sent_pages();
-    outcome.bit_rate = progress.bit_rate;
-    outcome.ecm = progress.ecm;
-    outcome.errors = progress.errors;
-    outcome.remote_ident = progress.remote_ident;
-    outcome.line_samples = samples;
+    record_result(fax, samples, canceled, samples > MAX_T38_CALL_SAMPLES, outcome);
     outcome.t38_recovered = channel.counts().recovered;
     outcome.t38_dropped = channel.counts().dropped;
-    if (canceled) {
-        bool too_long = samples > MAX_T38_CALL_SAMPLES;
-        outcome.cas_error = too_long ? line_error::BOARD_TIMEOUT : line_error::USER_CANCELED;
-        outcome.reason = m_stopping ? "manager stopping" : too_long ? "call too long" : "canceled";
-    } else {
-        outcome.cas_error = cas_error_from_t30(fax.completion());
-        outcome.reason = t30_completion_text(fax.completion());
-        if (line_dropped && outcome.cas_error != line_error::NONE)
-            outcome.reason += peer_silent ? " (T.38 peer silent)" : " (T.38 peer hung up)";
-    }
+    if (!canceled && line_dropped && outcome.cas_error != line_error::NONE)
+        outcome.reason += peer_silent ? " (T.38 peer silent)" : " (T.38 peer hung up)";
     set_action(LineAction::idle);
 }
