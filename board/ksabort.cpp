@@ -23,23 +23,8 @@ const ToolInfo KSABORT { "KSAbort", HelpForm::whole, HELP_TEXT, {} };
 
 void apply_options(const ArgList& args)
 {
-    for (const std::string& option : args.options) {
-        switch (option_letter(option)) {
-        case '?':
-            show_help();
-        case 'o':
-            option_output(option);
-            break;
-        case 'q':
-            option_quiet();
-            break;
-        case 'b':
-            option_board(option);
-            break;
-        default:
-            unknown_option(option);
-        }
-    }
+    for (const std::string& option : args.options)
+        apply_common_option(option);
 }
 
 // The manager only starts cancelling; the call ends on its own time.

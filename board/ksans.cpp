@@ -28,23 +28,8 @@ constexpr int SETTING_REFUSED = 253;
 
 void apply_options(const ArgList& args)
 {
-    for (const std::string& option : args.options) {
-        switch (option_letter(option)) {
-        case '?':
-            show_help();
-        case 'o':
-            option_output(option);
-            break;
-        case 'q':
-            option_quiet();
-            break;
-        case 'b':
-            option_board(option);
-            break;
-        default:
-            unknown_option(option);
-        }
-    }
+    for (const std::string& option : args.options)
+        apply_common_option(option);
 }
 
 // The ring count typed as the first word: its leading digits ("4x" is 4);

@@ -168,6 +168,25 @@ void unknown_option(const std::string& option)
     fatal_error("Unknown option (or wrong Kestro version) [-%c]", option.empty() ? ' ' : option[0]);
 }
 
+void apply_common_option(const std::string& option)
+{
+    switch (option_letter(option)) {
+    case '?':
+        show_help();
+    case 'o':
+        option_output(option);
+        break;
+    case 'q':
+        option_quiet();
+        break;
+    case 'b':
+        option_board(option);
+        break;
+    default:
+        unknown_option(option);
+    }
+}
+
 void option_output(const std::string& option)
 {
     std::string name = option_value(option);

@@ -60,6 +60,10 @@ std::string option_value(const std::string& option);
 
 [[noreturn]] void unknown_option(const std::string& option);
 
+// -?, -o, -q and -b, for a tool that offers all four; any other letter is the
+// unknown-option error. Tools select their own letters first.
+void apply_common_option(const std::string& option);
+
 // Common options. `-o file`: reopen standard output on the file ("w+").
 void option_output(const std::string& option);
 void option_quiet();

@@ -100,8 +100,6 @@ void apply_options(const ArgList& args)
 {
     for (const std::string& option : args.options) {
         switch (option_letter(option)) {
-        case '?':
-            show_help();
         case 'p':
             settings.queues = QueueChoice::pending;
             break;
@@ -129,17 +127,8 @@ void apply_options(const ArgList& args)
         case 'd':
             settings.filters.before = limit_date_key(option_value(option), today_key());
             break;
-        case 'o':
-            option_output(option);
-            break;
-        case 'q':
-            option_quiet();
-            break;
-        case 'b':
-            option_board(option);
-            break;
         default:
-            unknown_option(option);
+            apply_common_option(option);
         }
     }
 }

@@ -77,8 +77,6 @@ void apply_options(const ArgList& args)
 {
     for (const std::string& option : args.options) {
         switch (option_letter(option)) {
-        case '?':
-            show_help();
         case 'm':
             settings.selection.faxes = true;
             break;
@@ -107,17 +105,8 @@ void apply_options(const ArgList& args)
         case 'u':
             settings.match_text = option_value(option);
             break;
-        case 'o':
-            option_output(option);
-            break;
-        case 'q':
-            option_quiet();
-            break;
-        case 'b':
-            option_board(option);
-            break;
         default:
-            unknown_option(option);
+            apply_common_option(option);
         }
     }
 }
