@@ -2,6 +2,7 @@
 
 #include "bytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -175,4 +176,20 @@ std::optional<CreatedFile> create_date_stamped_file(const std::string& directory
     }
     errno = EEXIST;
     return std::nullopt;
+}
+
+std::vector<FileTransferRecord> control_file_records(std::span<const std::uint8_t> control_file)
+{
+    std::vector<FileTransferRecord> records;
+    if (control_file.size() < CONTROL_HEADER_SIZE)
+        return records;
+    std::size_t count = get_u16(control_file, 8);
+    std::size_t offset = get_u16(control_file, 10);
+    for (std::size_t i = 0; i < count && offset + (i + 1) * FILE_RECORD_SIZE <= control_file.size(); ++i) {
+        RecordBytes bytes {};
+        std::copy_n(control_file.begin() + static_cast<std::ptrdiff_t>(offset + i * FILE_RECORD_SIZE), FILE_RECORD_SIZE,
+                    bytes.begin());
+        records.push_back(decode_record(bytes));
+    }
+    return records;
 }

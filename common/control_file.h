@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 constexpr std::size_t CONTROL_HEADER_SIZE = 383;
 constexpr std::size_t FILE_RECORD_SIZE = 128;
@@ -95,6 +97,8 @@ constexpr std::size_t HEADER_STATION_ID_OFFSET = 218;
 constexpr std::size_t HEADER_STATION_ID_WIDTH = 21;
 constexpr std::size_t RECORD_PATH_OFFSET = 15;
 constexpr std::size_t RECORD_PATH_WIDTH = 80;
+constexpr std::size_t HEADER_LOGO_OFFSET = 303;
+constexpr std::size_t HEADER_LOGO_WIDTH = 80;
 
 // Encoding writes zero into every byte the suite does not use.
 HeaderBytes encode_header(const ControlFileHeader& header);
@@ -103,6 +107,9 @@ RecordBytes encode_record(const FileTransferRecord& record);
 FileTransferRecord decode_record(const RecordBytes& bytes);
 std::array<std::uint8_t, GROUP_RECORD_SIZE> encode_group_record(const GroupControlRecord& record);
 GroupControlRecord decode_group_record(const std::array<std::uint8_t, GROUP_RECORD_SIZE>& bytes);
+
+// The file records of a whole control file, as far as they lie inside it.
+std::vector<FileTransferRecord> control_file_records(std::span<const std::uint8_t> control_file);
 
 // The queued task file of an event handle: "%04X" digits d4 d2 d3 d1 then
 // "0000.TSK" (0x12AB -> "B2A10000.TSK").
