@@ -34,20 +34,24 @@ std::vector<gid_t> peer_groups(int fd)
     return {};
 }
 
-bool peer_allowed(int fd, std::optional<gid_t> group)
+enum class Peer { refused, trusted, group_member };
+
+// The manager's own user and root are trusted with paths; another user is
+// served only as a member of the group, and then never by the paths it names.
+Peer classify_peer(int fd, std::optional<gid_t> group)
 {
     ucred credentials {};
     socklen_t length = sizeof credentials;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
+        return Peer::refused;
     if (credentials.uid == ::getuid() || credentials.uid == 0)
-        return true;
+        return Peer::trusted;
     if (!group)
-        return false;
+        return Peer::refused;
     if (credentials.gid == *group)
-        return true;
+        return Peer::group_member;
     auto groups = peer_groups(fd);
-    return std::find(groups.begin(), groups.end(), *group) != groups.end();
+    return std::find(groups.begin(), groups.end(), *group) != groups.end() ? Peer::group_member : Peer::refused;
 }
 
 } // namespace
@@ -70,7 +74,8 @@ void Connections::accept_from(int listening_socket)
         int fd = ::accept4(listening_socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
-        if (!peer_allowed(fd, m_group)) {
+        Peer peer = classify_peer(fd, m_group);
+        if (peer == Peer::refused) {
             log_line(m_group ? "refused a client of another user, not in the group" : "refused a client of another user");
             ::close(fd);
             continue;
@@ -82,6 +87,7 @@ void Connections::accept_from(int listening_socket)
         }
         auto client = std::make_unique<Client>();
         client->fd = fd;
+        client->session.documents_by_descriptor = peer == Peer::group_member;
         m_clients.push_back(std::move(client));
     }
 }
@@ -234,4 +240,5 @@ void Connections::close_client(Client& client)
     if (client.fd >= 0)
         ::close(client.fd);
     client.fd = -1;
+    m_server.end_session(client.session);
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,23 +52,6 @@ int open_directory(int parent, const char* name, bool create)
     if (create && ::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
         return -1;
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-// The file records of a control file, as far as they lie inside it.
-std::vector<FileTransferRecord> file_records(const Bytes& control_file)
-{
-    std::vector<FileTransferRecord> records;
-    if (control_file.size() < CONTROL_HEADER_SIZE)
-        return records;
-    std::size_t count = get_u16(control_file, 8);
-    std::size_t offset = get_u16(control_file, 10);
-    for (std::size_t i = 0; i < count && offset + (i + 1) * FILE_RECORD_SIZE <= control_file.size(); ++i) {
-        RecordBytes bytes {};
-        std::copy_n(control_file.begin() + static_cast<std::ptrdiff_t>(offset + i * FILE_RECORD_SIZE), FILE_RECORD_SIZE,
-                    bytes.begin());
-        records.push_back(decode_record(bytes));
-    }
-    return records;
 }
 
 QueuePosition position_of(std::uint8_t queue, std::uint16_t handle, const Bytes& control_file)
@@ -144,6 +128,7 @@ bool QueueStore::open(const std::string& cas_directory, std::string& error)
     rebuild(QUEUE_LOG);
     rebuild(QUEUE_RECEIVE);
     rebuild(QUEUE_PENDING);
+    remove_unused_document_copies();
     return true;
 }
 
@@ -158,8 +143,9 @@ bool QueueStore::open_layout(std::string& error)
     }
     m_received = open_directory(m_cas_directory, "RECEIVED", true);
     m_quarantine = open_directory(m_cas_directory, "QUARANTINE", true);
-    if (m_received < 0 || m_quarantine < 0) {
-        error = "cannot create the RECEIVED and QUARANTINE directories in " + m_cas_path + ": " + std::strerror(errno);
+    if (m_received < 0 || m_quarantine < 0 || !m_documents.open(m_cas_directory, m_cas_path)) {
+        error = "cannot create the RECEIVED, QUARANTINE and DOCS directories in " + m_cas_path + ": "
+            + std::strerror(errno);
         return false;
     }
     m_files.sync_directory(m_cas_directory);
@@ -403,24 +389,36 @@ bool QueueStore::pending_event_names(const std::string& path, std::uint16_t exce
         auto control_file = read_control_file(QUEUE_PENDING, handle);
         if (!control_file)
             continue;
-        for (const FileTransferRecord& record : file_records(*control_file))
+        if (get_text(*control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH) == path)
+            return true;
+        for (const FileTransferRecord& record : control_file_records(*control_file))
             if (record.file_path == path)
                 return true;
     }
     return false;
 }
 
-// The documents kssend converted for an event are ours, not the user's: they
-// go when the last pending event that names them has left, whatever the
-// delete-files flag says. Only a regular file with one link, directly in the
-// CAS directory and named as kssend names converted files, is ever removed.
+// The documents kssend converted for an event, and the copies of another
+// user's documents, are ours, not the user's: they go when the last pending
+// event that names them has left, whatever the delete-files flag says. Only
+// a copy, or a regular file with one link directly in the CAS directory and
+// named as kssend names converted files, is ever removed.
 void QueueStore::remove_converted_documents(std::uint16_t handle, const Bytes& control_file)
 {
-    for (const FileTransferRecord& record : file_records(control_file)) {
-        if (!record.file_path.starts_with(m_cas_path))
+    std::vector<std::string> paths;
+    for (const FileTransferRecord& record : control_file_records(control_file))
+        paths.push_back(record.file_path);
+    paths.push_back(get_text(control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH));
+    for (const std::string& path : paths) {
+        if (m_documents.is_copy(path)) {
+            if (!pending_event_names(path, handle))
+                m_documents.remove(path);
             continue;
-        std::string name = record.file_path.substr(m_cas_path.size());
-        if (!plain_file_name(name) || !is_converted_file_name(name) || pending_event_names(record.file_path, handle))
+        }
+        if (!path.starts_with(m_cas_path))
+            continue;
+        std::string name = path.substr(m_cas_path.size());
+        if (!plain_file_name(name) || !is_converted_file_name(name) || pending_event_names(path, handle))
             continue;
         int fd = m_files.open_for_reading(m_cas_directory, name);
         if (fd < 0)
@@ -429,6 +427,21 @@ void QueueStore::remove_converted_documents(std::uint16_t handle, const Bytes& c
         if (m_files.remove(m_cas_directory, name) == 0)
             log_line("event %04X: removed the converted document %s", handle, name.c_str());
     }
+}
+
+// Copies left by a crash between copying and queueing belong to no event.
+void QueueStore::remove_unused_document_copies()
+{
+    std::set<std::string> in_use;
+    for (const auto& [position, handle] : m_order[QUEUE_PENDING]) {
+        auto control_file = read_control_file(QUEUE_PENDING, handle);
+        if (!control_file)
+            continue;
+        in_use.insert(get_text(*control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH));
+        for (const FileTransferRecord& record : control_file_records(*control_file))
+            in_use.insert(record.file_path);
+    }
+    m_documents.remove_all_but(in_use);
 }
 
 void QueueStore::index(std::uint8_t queue, std::uint16_t handle, const Bytes& control_file)

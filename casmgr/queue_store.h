@@ -6,6 +6,7 @@
 //   LOG/<task name>       the log queue
 //   RECEIVED/             data files of received events
 //   QUARANTINE/           damaged or duplicate files found at start
+//   DOCS/                 copies of the documents of other users' tasks
 //   CASMGR.CFG, *.gcf     settings; group control files written by KSSEND
 // The task name is queued_task_file_name(handle), e.g. B2A10000.TSK. Each
 // stored control file carries its queue sequence number as a 32-bit
@@ -19,6 +20,7 @@
 // while its event or log entry exists.
 #pragma once
 
+#include "document_copies.h"
 #include "store_files.h"
 
 #include <cstdint>
@@ -65,6 +67,7 @@ public:
     // The CAS directory as an absolute path ending in "/".
     const std::string& cas_directory() const { return m_cas_path; }
     StoreFiles& files() { return m_files; }
+    DocumentCopies& documents() { return m_documents; }
 
     std::uint16_t count(std::uint8_t queue) const;
     const QueuedEvent* find(std::uint8_t queue, std::uint16_t handle) const;
@@ -97,7 +100,8 @@ public:
     // `log_limit` entries. 0 or a negated CAS code.
     int move_to_log(std::uint16_t handle, Bytes control_file, int log_limit);
     // True when a pending event other than `except` names `path` in one of
-    // its file records (the destinations of one group send share theirs).
+    // its file records or as its logo (the destinations of one group send
+    // share theirs).
     bool pending_event_names(const std::string& path, std::uint16_t except);
 
 private:
@@ -110,6 +114,7 @@ private:
     void index(std::uint8_t queue, std::uint16_t handle, const Bytes& control_file);
     void unindex(std::uint16_t handle);
     void remove_converted_documents(std::uint16_t handle, const Bytes& control_file);
+    void remove_unused_document_copies();
 
     StoreFiles& m_files;
     std::string m_cas_path;
@@ -117,6 +122,7 @@ private:
     int m_queue_directories[QUEUE_COUNT] = { -1, -1, -1 };
     int m_received = -1;
     int m_quarantine = -1;
+    DocumentCopies m_documents;
     std::map<QueuePosition, std::uint16_t> m_order[QUEUE_COUNT];
     std::unordered_map<std::uint16_t, QueuedEvent> m_events;
     std::uint32_t m_next_sequence = 1;

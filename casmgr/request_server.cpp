@@ -4,6 +4,7 @@
 #include "cas.h"
 #include "control_check.h"
 #include "control_file.h"
+#include "converted_file.h"
 #include "log.h"
 
 #include <algorithm>
@@ -28,7 +29,12 @@ constexpr int BAD_PARAMETER = -0x020A;
 constexpr int FILE_EXISTS = -0x020C;
 constexpr int FILE_NOT_FOUND = -0x0302;
 constexpr int PATH_NOT_FOUND = -0x0303;
+constexpr int TOO_MANY_FILES = -0x0304;
 constexpr int ACCESS_DENIED = -0x0305;
+
+// Far more than one task names, few enough that a client cannot fill the
+// disk with copies it never queues.
+constexpr std::size_t MAX_ATTACHED_DOCUMENTS = 4096;
 
 constexpr std::uint8_t CAS_VERSION_MAJOR = 1;
 constexpr std::uint8_t CAS_VERSION_MINOR = 2;
@@ -94,20 +100,6 @@ std::optional<Bytes> read_client_file(int fd, int& code)
     return bytes;
 }
 
-std::vector<FileTransferRecord> records_of(const Bytes& control_file)
-{
-    std::vector<FileTransferRecord> records;
-    std::size_t count = get_u16(control_file, 8);
-    std::size_t offset = get_u16(control_file, 10);
-    for (std::size_t i = 0; i < count; ++i) {
-        RecordBytes bytes {};
-        std::copy_n(control_file.begin() + static_cast<std::ptrdiff_t>(offset + i * FILE_RECORD_SIZE), FILE_RECORD_SIZE,
-                    bytes.begin());
-        records.push_back(decode_record(bytes));
-    }
-    return records;
-}
-
 // Patches one record of a control file in place (the file has been checked,
 // so the record is inside it).
 void put_record(Bytes& control_file, std::size_t index, const FileTransferRecord& record)
@@ -120,32 +112,6 @@ void put_record(Bytes& control_file, std::size_t index, const FileTransferRecord
 bool still_in_store(const FileTransferRecord& record)
 {
     return record.file_status == FILE_NEW || record.file_status == FILE_READ;
-}
-
-int copy_file(int from, int to)
-{
-    std::array<std::uint8_t, 65536> buffer {};
-    off_t position = 0;
-    for (;;) {
-        ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return cas_code_from_errno(errno);
-        if (got == 0)
-            break;
-        ssize_t done = 0;
-        while (done < got) {
-            ssize_t n = ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), position + done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return cas_code_from_errno(n < 0 ? errno : ENOSPC);
-            done += n;
-        }
-        position += got;
-    }
-    return ::fsync(to) == 0 ? 0 : cas_code_from_errno(errno);
 }
 
 // The path a client's destination descriptor stands for, as the record will
@@ -177,8 +143,10 @@ Answer RequestServer::answer(const Request& request, int descriptor, ClientSessi
     switch (request.function) {
     case FN_INSTALL_CHECK:
         return install_check();
+    case FN_ATTACH_DOCUMENT:
+        return attach_document(request, descriptor, session);
     case FN_SUBMIT_TASK:
-        return submit_task(request, descriptor);
+        return submit_task(request, descriptor, session);
     case FN_ABORT_EVENT:
         return abort_event();
     case FN_FIND_FIRST:
@@ -186,7 +154,7 @@ Answer RequestServer::answer(const Request& request, int descriptor, ClientSessi
     case FN_FIND_NEXT:
         return find_next(request, session);
     case FN_OPEN_FILE:
-        return open_file(request);
+        return open_file(request, session);
     case FN_DELETE_FILE:
         return delete_file(request);
     case FN_EXTERNAL_DATA:
@@ -214,9 +182,23 @@ Answer RequestServer::install_check()
 
 // 01h: the control file (the client's own descriptor) is checked, copied into
 // the pending queue with status waiting; AX and BX = the new handle.
-Answer RequestServer::submit_task(const Request& request, int descriptor)
+Answer RequestServer::submit_task(const Request& request, int descriptor, ClientSession& session)
 {
     std::string path = printable(payload_path(request.payload));
+    std::vector<AttachedDocument> attached = std::move(session.attached);
+    session.attached.clear();
+    Answer answer = queue_task(path, descriptor, session.documents_by_descriptor, attached);
+    // Copies that no new event names were never needed.
+    bool queued = answer.reply.ax >= 0;
+    for (const AttachedDocument& document : attached)
+        if (!queued || !document.used)
+            m_store.documents().remove(document.copy_path);
+    return answer;
+}
+
+Answer RequestServer::queue_task(const std::string& path, int descriptor, bool documents_by_descriptor,
+                                 std::vector<AttachedDocument>& attached)
+{
     if (descriptor < 0)
         return result(FILE_NOT_FOUND);
     int code = 0;
@@ -235,13 +217,112 @@ Answer RequestServer::submit_task(const Request& request, int descriptor)
         log_line("refused control file %s: %s", path.c_str(), fault.c_str());
         return result(BAD_CONTROL_FILE);
     }
+    if (documents_by_descriptor) {
+        if (int refused = name_copies(*control_file, attached); refused < 0) {
+            log_line("refused control file %s of another user: a document was not passed", path.c_str());
+            return result(refused);
+        }
+    }
     int handle = m_store.add_pending(std::move(*control_file));
     if (handle < 0) {
         log_line("could not queue %s (CAS code %04X)", path.c_str(), -handle);
         return result(handle);
     }
     log_line("event %04X queued from %s", handle, path.c_str());
+    if (documents_by_descriptor)
+        remove_converted_originals(attached);
     return result(handle, static_cast<std::uint16_t>(handle));
+}
+
+// Points every record, and the logo, of another user's task at the copies
+// of what the client passed. A document not passed refuses the task; a logo
+// not passed is left out (the cover goes without it), unless it is the
+// manager's own default logo.
+int RequestServer::name_copies(Bytes& control_file, std::vector<AttachedDocument>& attached)
+{
+    auto copy_for = [&](std::uint16_t number, const std::string& named_path) -> AttachedDocument* {
+        for (AttachedDocument& document : attached)
+            if (document.number == number && document.named_path == named_path) {
+                document.used = true;
+                return &document;
+            }
+        return nullptr;
+    };
+    auto records = control_file_records(control_file);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        AttachedDocument* document = copy_for(static_cast<std::uint16_t>(i + 1), records[i].file_path);
+        if (!document)
+            return FILE_NOT_FOUND;
+        records[i].file_path = document->copy_path;
+        put_record(control_file, i, records[i]);
+    }
+    std::string logo = get_text(control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH);
+    std::string default_logo = (m_store.cas_directory() + m_config.default_logo).substr(0, HEADER_LOGO_WIDTH - 1);
+    if (!logo.empty() && (m_config.default_logo.empty() || logo != default_logo)) {
+        AttachedDocument* document = copy_for(0, logo);
+        put_text(control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH, document ? document->copy_path : std::string());
+        if (!document)
+            log_line("logo %s of another user was not passed; the cover goes without it", printable(logo).c_str());
+    }
+    return 0;
+}
+
+// A document kssend converted into the CAS directory for this task has been
+// copied; the converted file itself is the manager's to remove, as long as it
+// is still the very file the client passed.
+void RequestServer::remove_converted_originals(const std::vector<AttachedDocument>& attached)
+{
+    const std::string& cas_path = m_store.cas_directory();
+    for (const AttachedDocument& document : attached) {
+        if (!document.used || !document.named_path.starts_with(cas_path))
+            continue;
+        std::string name = document.named_path.substr(cas_path.size());
+        if (!plain_file_name(name) || !is_converted_file_name(name))
+            continue;
+        struct stat info {};
+        if (::fstatat(m_store.cas_directory_fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+            || info.st_dev != document.device || info.st_ino != document.inode)
+            continue;
+        if (m_store.files().remove(m_store.cas_directory_fd(), name) == 0)
+            log_line("removed the converted document %s (queued as a copy)", name.c_str());
+    }
+}
+
+// Not a CAS function: one document of the client's next task, opened with
+// the client's rights. CX = its record number (0: the logo), the payload the
+// path its control file names. A client of the manager's own user (or root)
+// needs none: BX = 0 tells it so. Otherwise the document is copied now.
+Answer RequestServer::attach_document(const Request& request, int descriptor, ClientSession& session)
+{
+    if (!session.documents_by_descriptor)
+        return result(0, 0);
+    if (descriptor < 0)
+        return result(BAD_PARAMETER);
+    if (session.attached.size() >= MAX_ATTACHED_DOCUMENTS)
+        return result(TOO_MANY_FILES);
+    AttachedDocument document;
+    document.number = request.cx;
+    document.named_path = payload_path(request.payload);
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+        return result(ACCESS_DENIED);
+    document.device = info.st_dev;
+    document.inode = info.st_ino;
+    int code = m_store.documents().copy(descriptor, document.named_path, RECORD_PATH_WIDTH - 1, document.copy_path);
+    if (code < 0) {
+        log_line("could not copy the document %s of another user (CAS code %04X)", printable(document.named_path).c_str(),
+                 -code);
+        return result(code);
+    }
+    session.attached.push_back(std::move(document));
+    return result(0, 1);
+}
+
+void RequestServer::end_session(ClientSession& session)
+{
+    for (const AttachedDocument& document : session.attached)
+        m_store.documents().remove(document.copy_path);
+    session.attached.clear();
 }
 
 // 02h: cancel the event being sent or received.
@@ -284,7 +365,7 @@ Answer RequestServer::find_next(const Request& request, ClientSession& session)
 
 // 07h: BX = handle, CX = file number, DL = queue (3: group list); a
 // descriptor open for reading at offset 0.
-Answer RequestServer::open_file(const Request& request)
+Answer RequestServer::open_file(const Request& request, const ClientSession& session)
 {
     if (request.dl == QUEUE_GROUP_LIST)
         return open_group_list(request.bx);
@@ -294,7 +375,7 @@ Answer RequestServer::open_file(const Request& request)
         return result(EVENT_NOT_FOUND);
     if (request.cx == 0)
         return descriptor_answer(m_store.open_control_file(request.dl, request.bx));
-    return open_event_file(request.dl, request.bx, request.cx);
+    return open_event_file(request.dl, request.bx, request.cx, session);
 }
 
 Answer RequestServer::open_group_list(std::uint16_t handle)
@@ -315,17 +396,23 @@ Answer RequestServer::open_group_list(std::uint16_t handle)
     return descriptor_answer(fd >= 0 ? fd : cas_code_from_errno(errno));
 }
 
-Answer RequestServer::open_event_file(std::uint8_t queue, std::uint16_t handle, std::uint16_t file_number)
+Answer RequestServer::open_event_file(std::uint8_t queue, std::uint16_t handle, std::uint16_t file_number,
+                                      const ClientSession& session)
 {
     auto control_file = m_store.read_control_file(queue, handle);
     if (!control_file)
         return result(BAD_CONTROL_FILE);
-    auto records = records_of(*control_file);
+    auto records = control_file_records(*control_file);
     if (file_number > records.size())
         return result(FILE_NOT_FOUND);
     FileTransferRecord record = records[file_number - 1u];
+    if (queue != QUEUE_RECEIVE && m_store.documents().is_copy(record.file_path))
+        return descriptor_answer(m_store.documents().open_copy(record.file_path));
     if (queue != QUEUE_RECEIVE) {
-        // A document of a pending or logged event: wherever the sender named it.
+        // A document of a pending or logged event: wherever the sender named
+        // it, which only a client with the manager's own rights may open.
+        if (session.documents_by_descriptor)
+            return result(ACCESS_DENIED);
         int fd = ::open(record.file_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return result(cas_code_from_errno(errno));
@@ -385,7 +472,7 @@ Answer RequestServer::delete_file(const Request& request)
     }
     // A received event owns its data files in RECEIVED/: they go with it.
     auto control_file = m_store.read_control_file(queue, handle);
-    std::vector<FileTransferRecord> records = control_file ? records_of(*control_file) : std::vector<FileTransferRecord> {};
+    std::vector<FileTransferRecord> records = control_file ? control_file_records(*control_file) : std::vector<FileTransferRecord> {};
     if (request.cx > records.size())
         return result(FILE_NOT_FOUND);
     std::vector<std::string> data_files;
@@ -484,7 +571,7 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
     auto control_file = m_store.read_control_file(QUEUE_RECEIVE, handle);
     if (!control_file)
         return result(BAD_CONTROL_FILE);
-    auto records = records_of(*control_file);
+    auto records = control_file_records(*control_file);
     if (request.cx == 0 || request.cx > records.size())
         return result(FILE_NOT_FOUND);
     FileTransferRecord record = records[request.cx - 1u];
@@ -505,7 +592,7 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
     int source = m_store.files().open_for_reading(m_store.received_directory_fd(), *name);
     if (source < 0)
         return result(cas_code_from_errno(errno));
-    int copied = copy_file(source, descriptor);
+    int copied = copy_file_contents(source, descriptor);
     ::close(source);
     if (copied < 0)
         return result(copied);

@@ -7,6 +7,9 @@
 #include "scheduler.h"
 
 #include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
 
 // What one client connection remembers between requests: its queue walk, so
 // that two tools walking at once do not disturb each other.
@@ -17,6 +20,21 @@ struct ClientSession {
         QueuePosition last;
     };
     std::optional<Walk> walk;
+
+    // A client of another user (a member of the manager's group): the
+    // documents of its tasks are the copies of what it passes, never files
+    // opened by the paths it names.
+    bool documents_by_descriptor = false;
+    struct AttachedDocument {
+        std::uint16_t number = 0;   // record number, 0 for the logo
+        std::string named_path;     // as the control file names it
+        std::string copy_path;
+        dev_t device = 0;           // of the file the client passed
+        ino_t inode = 0;
+        bool used = false;
+    };
+    // Copied for the client's next task.
+    std::vector<AttachedDocument> attached;
 };
 
 // A reply and the descriptor that goes with it (owned by the caller once
@@ -33,14 +51,22 @@ public:
     // Answers one request. `descriptor` is the one the client passed with it
     // (or -1); it stays the caller's to close.
     Answer answer(const cas::Request& request, int descriptor, ClientSession& session);
+    // A client has gone: what it passed for a task it never queued goes.
+    void end_session(ClientSession& session);
 
 private:
     Answer install_check();
-    Answer submit_task(const cas::Request& request, int descriptor);
+    using AttachedDocument = ClientSession::AttachedDocument;
+    Answer attach_document(const cas::Request& request, int descriptor, ClientSession& session);
+    Answer submit_task(const cas::Request& request, int descriptor, ClientSession& session);
+    Answer queue_task(const std::string& path, int descriptor, bool documents_by_descriptor,
+                      std::vector<AttachedDocument>& attached);
+    int name_copies(Bytes& control_file, std::vector<AttachedDocument>& attached);
+    void remove_converted_originals(const std::vector<AttachedDocument>& attached);
     Answer abort_event();
     Answer find_first(const cas::Request& request, ClientSession& session);
     Answer find_next(const cas::Request& request, ClientSession& session);
-    Answer open_file(const cas::Request& request);
+    Answer open_file(const cas::Request& request, const ClientSession& session);
     Answer delete_file(const cas::Request& request);
     Answer external_data();
     Answer autoreceive(const cas::Request& request);
@@ -50,7 +76,8 @@ private:
     Answer move_received_file(const cas::Request& request, int descriptor);
 
     Answer open_group_list(std::uint16_t handle);
-    Answer open_event_file(std::uint8_t queue, std::uint16_t handle, std::uint16_t file_number);
+    Answer open_event_file(std::uint8_t queue, std::uint16_t handle, std::uint16_t file_number,
+                           const ClientSession& session);
     // The name of a received data file inside RECEIVED/, when the record's
     // path really points there.
     std::optional<std::string> received_file_name(const std::string& record_path) const;

@@ -2,6 +2,7 @@
 
 #include "bytes.h"
 #include "cas_protocol.h"
+#include "control_file.h"
 #include "frame.h"
 
 #include <cerrno>
@@ -11,6 +12,8 @@
 #include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -225,11 +228,71 @@ int cas_code_from_errno(int error)
     }
 }
 
+namespace {
+
+// Larger control files are no task the manager would take.
+constexpr std::size_t CONTROL_FILE_LIMIT = 4u << 20;
+
+// What a control file names: its logo (as number 0) and each record's path.
+std::vector<std::pair<std::uint16_t, std::string>> named_documents(int control_fd)
+{
+    std::vector<std::pair<std::uint16_t, std::string>> documents;
+    struct stat info {};
+    if (::fstat(control_fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < off_t(CONTROL_HEADER_SIZE)
+        || static_cast<std::uint64_t>(info.st_size) > CONTROL_FILE_LIMIT)
+        return documents;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    if (::pread(control_fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        return documents;
+    documents.emplace_back(0, get_text(bytes, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH));
+    auto records = control_file_records(bytes);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        documents.emplace_back(static_cast<std::uint16_t>(i + 1), records[i].file_path);
+    return documents;
+}
+
+// A manager that serves other users than its own reads their documents only
+// through descriptors opened with their rights: each document goes ahead of
+// the task, until the manager says it reads them by path. A document that
+// cannot be opened here is left out; the manager decides what that means.
+int pass_documents(int control_fd)
+{
+    for (const auto& [number, path] : named_documents(control_fd)) {
+        if (path.empty())
+            continue;
+        int document = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (document < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(document, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(document);
+            continue;
+        }
+        cas::Request request = make_request(cas::FN_ATTACH_DOCUMENT);
+        request.cx = number;
+        request.has_descriptor = true;
+        request.payload = cas::path_payload(path);
+        cas::Reply reply = call(request, document);
+        ::close(document);
+        if (reply.ax < 0)
+            return reply.ax;
+        if (reply.bx == 0)
+            break;
+    }
+    return 0;
+}
+
+} // namespace
+
 int cas_submit_task(const std::string& control_file_path)
 {
     int fd = ::open(control_file_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return cas_code_from_errno(errno);
+    if (int refused = pass_documents(fd); refused < 0) {
+        ::close(fd);
+        return refused;
+    }
     cas::Request request = make_request(cas::FN_SUBMIT_TASK);
     request.has_descriptor = true;
     request.payload = cas::path_payload(control_file_path);

@@ -27,6 +27,12 @@ enum Function : std::uint8_t {
     FN_QUEUE_STATUS = 0x11,
     FN_HARDWARE_STATUS = 0x12,
     FN_MOVE_RECEIVED_FILE = 0x14,
+    // Not a CAS function: one document of the task about to be submitted,
+    // passed as a descriptor opened with the client's own rights. CX = its
+    // record number (0: the cover logo), payload = the path the control file
+    // names. BX = 0 in the reply: the manager reads documents by their paths
+    // for this client, and needs no more of them.
+    FN_ATTACH_DOCUMENT = 0x7A,
 };
 
 constexpr std::uint8_t QUEUE_PENDING = 0;

@@ -564,6 +564,76 @@ TEST_F(Exchange, AFileTransferLandsInTheReceiveQueueUnderItsName)
     EXPECT_EQ(received_file(2, received.handle), contents);
 }
 
+// A member of the group a board serves sends with the tools as itself: the
+// board sends what the member could read, under the documents' own names,
+// and nothing the member could not.
+TEST_F(Exchange, AGroupMemberSendsWhatItCanReadAndNothingElse)
+{
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run the tools as another user";
+    board(2, answering());
+    // Started last, board 1 opens the shared run directory to its group.
+    board(1, answering(), { "-g", "65533" });
+    fs::permissions(m_dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(m_dir / "board1", fs::perms::all | fs::perms::sticky_bit);
+    auto readable = [](const fs::path& path) {
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                            | fs::perms::others_read);
+        return path;
+    };
+    std::string contents;
+    for (int i = 0; i < 20000; ++i)
+        contents += static_cast<char>(i % 251);
+    fs::path sales = m_dir / "SALES.XLS";
+    write_file(sales, contents);
+    readable(sales);
+    fs::path notes = m_dir / "notes.txt";
+    write_file(notes, "Notes for the meeting.\n");
+    readable(notes);
+    fs::path secret = m_dir / "secret.txt";
+    write_file(secret, "for the manager's user only\n");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+
+    auto kssend_as_member = [&](std::vector<std::string> args) {
+        std::vector<std::string> command = { "--reuid=65534", "--regid=65534", "--groups=65533", bin("kssend").string() };
+        command.insert(command.end(), args.begin(), args.end());
+        command.insert(command.end(), { "-q", "-k", "-b", "1" });
+        RunOptions options;
+        options.cwd = "/";
+        return run("/usr/bin/setpriv", command, options);
+    };
+
+    // A file transfer with "delete when sent": the receiver gets the file
+    // under its name; the member's original is the member's to delete.
+    RunResult transfer = kssend_as_member({ sales.string(), "555-1002", "-2", "-x" });
+    ASSERT_EQ(transfer.code, 0) << transfer.out << transfer.err;
+    EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, 0) << m_boards[1]->log();
+    QueuedEvent file = wait_for_events(2, RECEIVED, 1).at(0);
+    ASSERT_EQ(file.records.size(), 1u);
+    EXPECT_EQ(fs::path(file.records[0].file_path).filename(), "SALES.XLS");
+    EXPECT_EQ(received_file(2, file.handle), contents);
+    EXPECT_EQ(read_file(sales), contents);
+
+    // A converted document: the converted file in the CAS directory goes
+    // once its copy is queued.
+    RunResult converted = kssend_as_member({ notes.string(), "555-1002", "-y" });
+    ASSERT_EQ(converted.code, 0) << converted.out << converted.err;
+    EXPECT_EQ(wait_for_events(1, LOG, 2).at(1).header.event_status, 0) << m_boards[1]->log();
+    EXPECT_GE(wait_for_events(2, RECEIVED, 2).at(1).header.page_count, 1);
+    for (const auto& entry : fs::directory_iterator(m_dir / "board1"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("CNV-")) << entry.path();
+    EXPECT_TRUE(fs::is_empty(m_dir / "board1" / "DOCS"));
+
+    // A file the member cannot read is refused and nothing is called.
+    RunResult refused = kssend_as_member({ secret.string(), "555-1002" });
+    EXPECT_NE(refused.code, 0) << refused.out;
+    select_board(0xCB);
+    std::uint16_t pending = 0, cx = 0;
+    EXPECT_EQ(cas_queue_status(0, pending, cx), 0);
+    EXPECT_EQ(pending, 0);
+    EXPECT_EQ(wait_for_events(1, LOG, 2).size(), 2u);
+}
+
 TEST_F(Exchange, APollingBoardCollectsTheDocumentHeldForIt)
 {
     board(1, answering());

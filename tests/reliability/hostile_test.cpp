@@ -335,4 +335,158 @@ TEST_F(HostileTest, AThousandConnectionsAtOnce)
     RecordProperty("refused", closed + not_connected);
 }
 
+// A manager serving a group, as the packaged service does: its members'
+// documents reach it only as descriptors they opened themselves.
+class GroupMemberDocumentsTest : public HostileTest {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to run a client as another user";
+        HostileTest::SetUp();
+        ASSERT_EQ(m_manager->stop(), 0);
+        m_manager = std::make_unique<CasManager>(1, cas(), std::vector<std::string> { "-H", "-g", "65533" });
+        ASSERT_TRUE(m_manager->start()) << m_manager->log();
+        restart();
+        // The member reaches its own directory, nothing else of the scratch area.
+        fs::permissions(m_cas.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        fs::create_directory(member_directory());
+        fs::permissions(member_directory(), fs::perms::all);
+        write_file(secret(), "only the manager's user may read this");
+        fs::permissions(secret(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+
+    fs::path member_directory() const { return m_cas / "member"; }
+    fs::path secret() const { return m_cas / "secret.pcx"; }
+
+    // A document of the member's own, readable by it.
+    fs::path member_document(const std::string& name, const std::string& contents)
+    {
+        fs::path path = member_directory() / name;
+        write_file(path, contents);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                            | fs::perms::others_read);
+        return path;
+    }
+
+    RunResult as_member(const std::vector<std::string>& client_args)
+    {
+        std::vector<std::string> args = { "--reuid=65534", "--regid=65534", "--groups=65533", REL_CLIENT };
+        args.insert(args.end(), client_args.begin(), client_args.end());
+        return run("/usr/bin/setpriv", args);
+    }
+
+    // Submits a control file as the member; the handle, or the negated code.
+    int member_submits(const std::string& bytes)
+    {
+        fs::path task = member_directory() / "task.tmp";
+        write_file(task, bytes);
+        fs::permissions(task, fs::perms::all);
+        RunResult result = as_member({ "submit", task.string() });
+        return std::stoi(result.out);
+    }
+
+    std::string queued_task(int handle) const
+    {
+        return read_file(cas() / "QUEUE" / queued_task_file_name(static_cast<std::uint16_t>(handle)));
+    }
+
+    std::vector<FileTransferRecord> queued_records(int handle) const
+    {
+        std::string task = queued_task(handle);
+        return control_file_records(std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size()));
+    }
+
+    std::size_t copies() const
+    {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(cas() / "DOCS"))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(GroupMemberDocumentsTest, QueuedDocumentsAreCopiesOfWhatTheMemberPassed)
+{
+    fs::path pages = member_document("report.pcx", "the member's pages");
+    fs::path notes = member_document("notes.txt", "the member's notes");
+    int handle = member_submits(
+        control_file_bytes(send_header("member"), "cover", { file_record(pages.string()), file_record(notes.string(), 0) }));
+    ASSERT_GT(handle, 0) << m_manager->log();
+
+    auto records = queued_records(handle);
+    ASSERT_EQ(records.size(), 2u);
+    const std::string copies_directory = (cas() / "DOCS").string() + "/";
+    for (const auto& [record, original] : { std::pair { records[0], pages }, std::pair { records[1], notes } }) {
+        SCOPED_TRACE(original.string());
+        EXPECT_TRUE(record.file_path.starts_with(copies_directory)) << record.file_path;
+        EXPECT_EQ(fs::path(record.file_path).filename(), original.filename());  // a file transfer keeps its name
+        EXPECT_EQ(read_file(record.file_path), read_file(original));
+        EXPECT_EQ(fs::status(fs::path(record.file_path).parent_path()).permissions() & fs::perms::all,
+                  fs::perms::owner_all);
+    }
+    EXPECT_EQ(read_file(pages), "the member's pages");
+
+    // The copies change nothing when the original changes, and are what the
+    // member gets back when it opens the event's document.
+    write_file(pages, "changed after queueing");
+    RunResult opened = as_member({ "open", "0", std::to_string(handle), "1" });
+    EXPECT_EQ(opened.code, 0) << opened.out;
+    EXPECT_EQ(opened.out, "the member's pages");
+
+    // Deleting the event takes its copies with it.
+    RunResult deleted = as_member({ "delete", "0", std::to_string(handle), "0" });
+    EXPECT_EQ(deleted.code, 0) << deleted.out;
+    EXPECT_EQ(copies(), 0u);
+    EXPECT_TRUE(fs::exists(pages));
+}
+
+TEST_F(GroupMemberDocumentsTest, FilesOnlyTheManagerCanReadNeverReachAMember)
+{
+    fs::path pages = member_document("report.pcx", "the member's pages");
+    // A document the member cannot open is refused, not read with the
+    // manager's rights.
+    EXPECT_EQ(member_submits(control_file_bytes(send_header("secret"), "", { file_record(secret().string()) })), -0x0302);
+    EXPECT_EQ(member_submits(control_file_bytes(send_header("mixed"), "",
+                                                { file_record(pages.string()), file_record(secret().string()) })),
+              -0x0302);
+    EXPECT_TRUE(queue_handles(0).empty());
+    EXPECT_EQ(copies(), 0u);
+
+    // A logo it cannot open leaves the cover without one.
+    ControlFileHeader with_logo = send_header("logo");
+    with_logo.cover_page = 1;
+    with_logo.logo_path = secret().string();
+    int handle = member_submits(control_file_bytes(with_logo, "cover", { file_record(pages.string()) }));
+    ASSERT_GT(handle, 0) << m_manager->log();
+    std::string task = queued_task(handle);
+    EXPECT_EQ(task[HEADER_LOGO_OFFSET], '\0');
+
+    // The document of an event the manager's own user queued stays closed to
+    // the member; the manager's user still opens it.
+    int own = submit(control_file_bytes(send_header("own"), "", { file_record(secret().string()) }));
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(queued_records(own).at(0).file_path, secret().string());
+    RunResult opened = as_member({ "open", "0", std::to_string(own), "1" });
+    EXPECT_NE(opened.code, 0);
+    EXPECT_EQ(std::stoi(opened.out), -0x0305);
+    EXPECT_EQ(read_descriptor(cas_open_file(static_cast<std::uint16_t>(own), 1, 0)), read_file(secret()));
+}
+
+TEST_F(GroupMemberDocumentsTest, CopiesOfNoEventAreGoneAfterARestart)
+{
+    fs::path pages = member_document("report.pcx", "the member's pages");
+    int handle = member_submits(control_file_bytes(send_header("member"), "", { file_record(pages.string()) }));
+    ASSERT_GT(handle, 0) << m_manager->log();
+    std::string copy = queued_records(handle).at(0).file_path;
+    // What a crash between copying and queueing would leave.
+    fs::create_directory(cas() / "DOCS" / "0000ABCD");
+    write_file(cas() / "DOCS" / "0000ABCD" / "left.pcx", "left behind");
+
+    restart();
+    EXPECT_FALSE(fs::exists(cas() / "DOCS" / "0000ABCD"));
+    EXPECT_EQ(read_file(copy), "the member's pages");
+    EXPECT_EQ(copies(), 1u);
+}
+
 } // namespace
