@@ -410,9 +410,18 @@ TEST_F(GroupMemberDocumentsTest, QueuedDocumentsAreCopiesOfWhatTheMemberPassed)
 {
     fs::path pages = member_document("report.pcx", "the member's pages");
     fs::path notes = member_document("notes.txt", "the member's notes");
+    fs::path logo = member_document("logo.pcx", "the member's logo");
+    ControlFileHeader header = send_header("member");
+    header.cover_page = 1;
+    header.logo_path = logo.string();
     int handle = member_submits(
-        control_file_bytes(send_header("member"), "cover", { file_record(pages.string()), file_record(notes.string(), 0) }));
+        control_file_bytes(header, "cover", { file_record(pages.string()), file_record(notes.string(), 0) }));
     ASSERT_GT(handle, 0) << m_manager->log();
+    std::string task = queued_task(handle);
+    std::string logo_copy = get_text(std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size()),
+                                     HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH);
+    EXPECT_NE(logo_copy, logo.string());
+    EXPECT_EQ(read_file(logo_copy), "the member's logo");
 
     auto records = queued_records(handle);
     ASSERT_EQ(records.size(), 2u);
@@ -435,6 +444,7 @@ TEST_F(GroupMemberDocumentsTest, QueuedDocumentsAreCopiesOfWhatTheMemberPassed)
     EXPECT_EQ(opened.out, "the member's pages");
 
     // Deleting the event takes its copies with it.
+    EXPECT_EQ(copies(), 3u);
     RunResult deleted = as_member({ "delete", "0", std::to_string(handle), "0" });
     EXPECT_EQ(deleted.code, 0) << deleted.out;
     EXPECT_EQ(copies(), 0u);
