@@ -1,14 +1,12 @@
 // The checks a control file passes before the manager queues or keeps it.
 #pragma once
 
+#include "control_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
-
-// Larger control files are refused outright (a header, 64 KB of cover text
-// and some thousands of file records fit easily).
-constexpr std::size_t MAX_CONTROL_FILE_SIZE = 4u << 20;
 
 // Header offset of the store's queue sequence number (32-bit little-endian),
 // four of the bytes the tools leave unused.

@@ -38,6 +38,25 @@ std::string directory_name(std::uint32_t number)
     return name;
 }
 
+// A document's name for its copy: the last component of the path the client
+// named, cut (keeping its extension) to at most `limit` characters; empty
+// when no usable name fits.
+std::string copy_name(const std::string& named_path, std::size_t limit)
+{
+    std::string name = named_path.substr(named_path.find_last_of('/') + 1);
+    if (!plain_file_name(name))
+        name = FALLBACK_NAME;
+    if (name.size() <= limit)
+        return name;
+    std::size_t dot = name.find_last_of('.');
+    std::string extension = dot != std::string::npos && dot > 0 && name.size() - dot <= MAX_KEPT_EXTENSION
+        ? name.substr(dot)
+        : std::string();
+    if (limit <= extension.size())
+        return {};
+    return name.substr(0, limit - extension.size()) + extension;
+}
+
 } // namespace
 
 int copy_file_contents(int from, int to)
@@ -66,22 +85,6 @@ int copy_file_contents(int from, int to)
     return ::fsync(to) == 0 ? 0 : cas_code_from_errno(errno);
 }
 
-std::string copy_name(const std::string& named_path, std::size_t limit)
-{
-    std::string name = named_path.substr(named_path.find_last_of('/') + 1);
-    if (!plain_file_name(name))
-        name = FALLBACK_NAME;
-    if (name.size() <= limit)
-        return name;
-    std::size_t dot = name.find_last_of('.');
-    std::string extension = dot != std::string::npos && dot > 0 && name.size() - dot <= MAX_KEPT_EXTENSION
-        ? name.substr(dot)
-        : std::string();
-    if (limit <= extension.size())
-        return {};
-    return name.substr(0, limit - extension.size()) + extension;
-}
-
 DocumentCopies::~DocumentCopies()
 {
     if (m_documents >= 0)
@@ -102,9 +105,6 @@ bool DocumentCopies::open(int cas_directory, const std::string& cas_path)
 
 int DocumentCopies::copy(int fd, const std::string& named_path, std::size_t path_limit, std::string& copy_path)
 {
-    struct stat source {};
-    if (::fstat(fd, &source) != 0 || !S_ISREG(source.st_mode))
-        return -0x0305;  // access denied: only a plain file is a document
     std::size_t directory_part = m_prefix.size() + DIRECTORY_NAME_LENGTH + 1;
     std::string name = path_limit > directory_part ? copy_name(named_path, path_limit - directory_part) : std::string();
     if (name.empty())

@@ -24,7 +24,8 @@ public:
     // Opens (creating) DOCS/ in the CAS directory. False with errno set.
     bool open(int cas_directory, const std::string& cas_path);
 
-    // Copies the regular file behind `fd` and makes the copy durable. Its
+    // Copies the regular file behind `fd` (the caller has checked that it is
+    // one) and makes the copy durable. Its
     // full path (at most `path_limit` characters) in `copy_path`; 0 or a
     // negated CAS code.
     int copy(int fd, const std::string& named_path, std::size_t path_limit, std::string& copy_path);
@@ -49,11 +50,6 @@ private:
     std::uint32_t m_next_directory = 0;
 };
 
-// Copies the rest of `from` to `to` from offset 0 and syncs `to`.
+// Copies the whole of `from` (read from offset 0) into `to` and syncs `to`.
 // 0 or a negated CAS code.
 int copy_file_contents(int from, int to);
-
-// A document's name for its copy: the last component of the path the client
-// named, cut (keeping its extension) to at most `limit` characters; empty
-// when no usable name fits.
-std::string copy_name(const std::string& named_path, std::size_t limit);

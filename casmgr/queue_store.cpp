@@ -389,11 +389,9 @@ bool QueueStore::pending_event_names(const std::string& path, std::uint16_t exce
         auto control_file = read_control_file(QUEUE_PENDING, handle);
         if (!control_file)
             continue;
-        if (get_text(*control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH) == path)
+        std::vector<std::string> named = control_file_documents(*control_file);
+        if (std::ranges::find(named, path) != named.end())
             return true;
-        for (const FileTransferRecord& record : control_file_records(*control_file))
-            if (record.file_path == path)
-                return true;
     }
     return false;
 }
@@ -405,28 +403,32 @@ bool QueueStore::pending_event_names(const std::string& path, std::uint16_t exce
 // named as kssend names converted files, is ever removed.
 void QueueStore::remove_converted_documents(std::uint16_t handle, const Bytes& control_file)
 {
-    std::vector<std::string> paths;
-    for (const FileTransferRecord& record : control_file_records(control_file))
-        paths.push_back(record.file_path);
-    paths.push_back(get_text(control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH));
-    for (const std::string& path : paths) {
+    for (const std::string& path : control_file_documents(control_file)) {
         if (m_documents.is_copy(path)) {
             if (!pending_event_names(path, handle))
                 m_documents.remove(path);
             continue;
         }
-        if (!path.starts_with(m_cas_path))
+        auto name = converted_document_name(path);
+        if (!name || pending_event_names(path, handle))
             continue;
-        std::string name = path.substr(m_cas_path.size());
-        if (!plain_file_name(name) || !is_converted_file_name(name) || pending_event_names(path, handle))
-            continue;
-        int fd = m_files.open_for_reading(m_cas_directory, name);
+        int fd = m_files.open_for_reading(m_cas_directory, *name);
         if (fd < 0)
             continue;  // gone already (deleted as a sent file), or not a plain file
         ::close(fd);
-        if (m_files.remove(m_cas_directory, name) == 0)
-            log_line("event %04X: removed the converted document %s", handle, name.c_str());
+        if (m_files.remove(m_cas_directory, *name) == 0)
+            log_line("event %04X: removed the converted document %s", handle, name->c_str());
     }
+}
+
+std::optional<std::string> QueueStore::converted_document_name(const std::string& path) const
+{
+    if (!path.starts_with(m_cas_path))
+        return std::nullopt;
+    std::string name = path.substr(m_cas_path.size());
+    if (!plain_file_name(name) || !is_converted_file_name(name))
+        return std::nullopt;
+    return name;
 }
 
 // Copies left by a crash between copying and queueing belong to no event.
@@ -437,9 +439,8 @@ void QueueStore::remove_unused_document_copies()
         auto control_file = read_control_file(QUEUE_PENDING, handle);
         if (!control_file)
             continue;
-        in_use.insert(get_text(*control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH));
-        for (const FileTransferRecord& record : control_file_records(*control_file))
-            in_use.insert(record.file_path);
+        for (std::string& path : control_file_documents(*control_file))
+            in_use.insert(std::move(path));
     }
     m_documents.remove_all_but(in_use);
 }

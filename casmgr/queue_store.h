@@ -103,6 +103,9 @@ public:
     // its file records or as its logo (the destinations of one group send
     // share theirs).
     bool pending_event_names(const std::string& path, std::uint16_t except);
+    // The name of a document kssend converted for a task, when `path` is one:
+    // directly in the CAS directory and named as kssend names them.
+    std::optional<std::string> converted_document_name(const std::string& path) const;
 
 private:
     bool open_layout(std::string& error);

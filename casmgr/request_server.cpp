@@ -4,7 +4,6 @@
 #include "cas.h"
 #include "control_check.h"
 #include "control_file.h"
-#include "converted_file.h"
 #include "log.h"
 
 #include <algorithm>
@@ -272,19 +271,16 @@ int RequestServer::name_copies(Bytes& control_file, std::vector<AttachedDocument
 // is still the very file the client passed.
 void RequestServer::remove_converted_originals(const std::vector<AttachedDocument>& attached)
 {
-    const std::string& cas_path = m_store.cas_directory();
     for (const AttachedDocument& document : attached) {
-        if (!document.used || !document.named_path.starts_with(cas_path))
-            continue;
-        std::string name = document.named_path.substr(cas_path.size());
-        if (!plain_file_name(name) || !is_converted_file_name(name))
+        auto name = document.used ? m_store.converted_document_name(document.named_path) : std::nullopt;
+        if (!name)
             continue;
         struct stat info {};
-        if (::fstatat(m_store.cas_directory_fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || info.st_dev != document.device || info.st_ino != document.inode)
+        if (::fstatat(m_store.cas_directory_fd(), name->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(info.st_mode) || info.st_dev != document.device || info.st_ino != document.inode)
             continue;
-        if (m_store.files().remove(m_store.cas_directory_fd(), name) == 0)
-            log_line("removed the converted document %s (queued as a copy)", name.c_str());
+        if (m_store.files().remove(m_store.cas_directory_fd(), *name) == 0)
+            log_line("removed the converted document %s (queued as a copy)", name->c_str());
     }
 }
 
@@ -406,11 +402,12 @@ Answer RequestServer::open_event_file(std::uint8_t queue, std::uint16_t handle, 
     if (file_number > records.size())
         return result(FILE_NOT_FOUND);
     FileTransferRecord record = records[file_number - 1u];
-    if (queue != QUEUE_RECEIVE && m_store.documents().is_copy(record.file_path))
-        return descriptor_answer(m_store.documents().open_copy(record.file_path));
     if (queue != QUEUE_RECEIVE) {
-        // A document of a pending or logged event: wherever the sender named
-        // it, which only a client with the manager's own rights may open.
+        // A document of a pending or logged event: a copy the manager made,
+        // or wherever the sender named it, which only a client with the
+        // manager's own rights may open.
+        if (m_store.documents().is_copy(record.file_path))
+            return descriptor_answer(m_store.documents().open_copy(record.file_path));
         if (session.documents_by_descriptor)
             return result(ACCESS_DENIED);
         int fd = ::open(record.file_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -472,7 +469,8 @@ Answer RequestServer::delete_file(const Request& request)
     }
     // A received event owns its data files in RECEIVED/: they go with it.
     auto control_file = m_store.read_control_file(queue, handle);
-    std::vector<FileTransferRecord> records = control_file ? control_file_records(*control_file) : std::vector<FileTransferRecord> {};
+    std::vector<FileTransferRecord> records =
+        control_file ? control_file_records(*control_file) : std::vector<FileTransferRecord> {};
     if (request.cx > records.size())
         return result(FILE_NOT_FOUND);
     std::vector<std::string> data_files;

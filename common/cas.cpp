@@ -12,7 +12,6 @@
 #include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -230,25 +229,17 @@ int cas_code_from_errno(int error)
 
 namespace {
 
-// Larger control files are no task the manager would take.
-constexpr std::size_t CONTROL_FILE_LIMIT = 4u << 20;
-
-// What a control file names: its logo (as number 0) and each record's path.
-std::vector<std::pair<std::uint16_t, std::string>> named_documents(int control_fd)
+// The paths a control file names (see control_file_documents).
+std::vector<std::string> named_documents(int control_fd)
 {
-    std::vector<std::pair<std::uint16_t, std::string>> documents;
     struct stat info {};
-    if (::fstat(control_fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < off_t(CONTROL_HEADER_SIZE)
-        || static_cast<std::uint64_t>(info.st_size) > CONTROL_FILE_LIMIT)
-        return documents;
+    if (::fstat(control_fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<std::uint64_t>(info.st_size) > MAX_CONTROL_FILE_SIZE)
+        return {};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     if (::pread(control_fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-        return documents;
-    documents.emplace_back(0, get_text(bytes, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH));
-    auto records = control_file_records(bytes);
-    for (std::size_t i = 0; i < records.size(); ++i)
-        documents.emplace_back(static_cast<std::uint16_t>(i + 1), records[i].file_path);
-    return documents;
+        return {};
+    return control_file_documents(bytes);
 }
 
 // A manager that serves other users than its own reads their documents only
@@ -257,7 +248,9 @@ std::vector<std::pair<std::uint16_t, std::string>> named_documents(int control_f
 // cannot be opened here is left out; the manager decides what that means.
 int pass_documents(int control_fd)
 {
-    for (const auto& [number, path] : named_documents(control_fd)) {
+    std::vector<std::string> paths = named_documents(control_fd);
+    for (std::size_t number = 0; number < paths.size(); ++number) {
+        const std::string& path = paths[number];
         if (path.empty())
             continue;
         int document = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -269,7 +262,7 @@ int pass_documents(int control_fd)
             continue;
         }
         cas::Request request = make_request(cas::FN_ATTACH_DOCUMENT);
-        request.cx = number;
+        request.cx = static_cast<std::uint16_t>(number);
         request.has_descriptor = true;
         request.payload = cas::path_payload(path);
         cas::Reply reply = call(request, document);

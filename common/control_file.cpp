@@ -193,3 +193,13 @@ std::vector<FileTransferRecord> control_file_records(std::span<const std::uint8_
     }
     return records;
 }
+
+std::vector<std::string> control_file_documents(std::span<const std::uint8_t> control_file)
+{
+    if (control_file.size() < CONTROL_HEADER_SIZE)
+        return {};
+    std::vector<std::string> paths { get_text(control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH) };
+    for (const FileTransferRecord& record : control_file_records(control_file))
+        paths.push_back(record.file_path);
+    return paths;
+}

@@ -14,6 +14,10 @@ constexpr std::size_t CONTROL_HEADER_SIZE = 383;
 constexpr std::size_t FILE_RECORD_SIZE = 128;
 constexpr std::size_t GROUP_RECORD_SIZE = 128;
 
+// Larger control files are refused outright (a header, 64 KB of cover text
+// and some thousands of file records fit easily).
+constexpr std::size_t MAX_CONTROL_FILE_SIZE = 4u << 20;
+
 // Event types (header byte 0).
 constexpr std::uint8_t EVENT_SEND = 0;
 constexpr std::uint8_t EVENT_RECEIVE = 1;
@@ -110,6 +114,9 @@ GroupControlRecord decode_group_record(const std::array<std::uint8_t, GROUP_RECO
 
 // The file records of a whole control file, as far as they lie inside it.
 std::vector<FileTransferRecord> control_file_records(std::span<const std::uint8_t> control_file);
+// Every path a whole control file names: [0] its logo (empty for none),
+// [n] the path of file record n.
+std::vector<std::string> control_file_documents(std::span<const std::uint8_t> control_file);
 
 // The queued task file of an event handle: "%04X" digits d4 d2 d3 d1 then
 // "0000.TSK" (0x12AB -> "B2A10000.TSK").
