@@ -4,6 +4,7 @@
 #include "control_reader.h"
 #include "frame.h"
 #include "pending_table.h"
+#include "shown_fields.h"
 #include "tag_match.h"
 
 #include <cstdio>
@@ -78,7 +79,7 @@ void list_group_destinations(int handle)
     OpenedFile group_file(fd);
     std::array<std::uint8_t, GROUP_RECORD_SIZE> bytes {};
     while (read_fully(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()))
-        std::fputs(group_line(decode_group_record(bytes)).c_str(), stdout);
+        std::fputs(group_line(shown_group_record(decode_group_record(bytes))).c_str(), stdout);
 }
 
 // The files an event will send, as far as its control file holds records.
@@ -93,7 +94,7 @@ void list_event_files(int fd, const ControlFileHeader& header)
             fatal_error("Error reading fax board data");
         if (result == RecordRead::ended)
             return;
-        std::fputs(pending_file_line(record).c_str(), stdout);
+        std::fputs(pending_file_line(shown_record(record)).c_str(), stdout);
     }
 }
 
@@ -109,7 +110,7 @@ bool show_event(int handle)
         fatal_error("Error reading fax queue data");
     if (!tag_matches(settings.match_text, header->tag))
         return false;
-    std::fputs(pending_row(handle, *header, CALENDAR_ORDER[4]).c_str(), stdout);
+    std::fputs(pending_row(handle, shown_header(*header), CALENDAR_ORDER[4]).c_str(), stdout);
     if (settings.group_info && is_group_event(*header))
         list_group_destinations(handle);
     if (settings.verbose)
