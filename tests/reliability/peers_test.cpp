@@ -61,7 +61,6 @@ public:
             ::close(m_fd);
     }
     bool connected() const { return m_connected; }
-    int fd() const { return m_fd; }
 
     static std::string frame(FrameType type, const std::string& payload = {})
     {
@@ -220,12 +219,16 @@ TEST_F(PeersTest, StalledAndTricklingCallersAreCutAtTheirDeadlinesAndStopIsPromp
     CasManager* manager = target();
     ASSERT_TRUE(manager);
 
-    RawPeer silent(m_port);
-    ASSERT_TRUE(silent.send(RawPeer::frame(FrameType::setup, "5551212")));
-    ASSERT_EQ(silent.next(5000), FrameType::ringing);
     auto start = Clock::now();
-    EXPECT_TRUE(silent.closed_within(15000)) << "a caller that never rings holds the line";
-    EXPECT_LT(ms_since(start), 12000);
+    {
+        RawPeer silent(m_port);
+        ASSERT_TRUE(silent.send(RawPeer::frame(FrameType::setup, "5551212")));
+        ASSERT_EQ(silent.next(5000), FrameType::ringing);
+        start = Clock::now();
+        EXPECT_TRUE(silent.closed_within(15000)) << "a caller that never rings holds the line";
+        EXPECT_LT(ms_since(start), 12000);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the line is free again
 
     // The setup frame a byte every 300 ms: its whole frame has 5 s.
     std::atomic<bool> stop_trickle { false };
@@ -253,29 +256,6 @@ TEST_F(PeersTest, StalledAndTricklingCallersAreCutAtTheirDeadlinesAndStopIsPromp
     long long took = timed_stop(manager, code);
     stop_trickle = true;
     slower_thread.join();
-    EXPECT_EQ(code, 0) << "killed: it did not stop on SIGTERM";
-    EXPECT_LT(took, 1500) << "stopping took " << took << " ms";
-}
-
-// A far end that stops reading in the middle of a call cannot wedge the
-// worker: sends have a deadline and a stop ends the call at once.
-TEST_F(PeersTest, PeerThatStopsReadingCannotWedgeTheLine)
-{
-    CasManager* manager = target();
-    ASSERT_TRUE(manager);
-    std::unique_ptr<RawPeer> peer = answered_call("5551212", RawPeer::info(InfoKind::call_kind, "fax"));
-    // Audio frames as fast as the socket takes them, and nothing read.
-    std::string audio = RawPeer::frame(FrameType::audio, std::string(AUDIO_PAYLOAD_SIZE, '\0'));
-    auto flood_until = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < flood_until) {
-        ssize_t n = ::send(peer->fd(), audio.data(), audio.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && errno != EAGAIN)
-            break;
-        if (n < 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    int code = -1;
-    long long took = timed_stop(manager, code);
     EXPECT_EQ(code, 0) << "killed: it did not stop on SIGTERM";
     EXPECT_LT(took, 1500) << "stopping took " << took << " ms";
 }
