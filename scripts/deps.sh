@@ -6,10 +6,10 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libbenchmark-dev
-  libspandsp-dev libtiff-dev
+  libspandsp-dev libtiff-dev libpng-dev
   libfreetype-dev fonts-dejavu-core
   libncurses-dev libcups2-dev
-  ghostscript imagemagick netpbm libtiff-tools tmux strace
+  ghostscript imagemagick netpbm libtiff-tools poppler-utils tmux strace
   cups groff-base man-db
   dpkg-dev
   clang-14 libclang-rt-14-dev e2fsprogs util-linux

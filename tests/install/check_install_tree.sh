@@ -36,7 +36,7 @@ for program in $programs; do
         fail "bin/$program still looks for libraries in the build tree"
     fi
 done
-for page in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog cnvdcx; do
+for page in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog cnvdcx dcxexport; do
     echo "share/man/man1/$page.1" >>"$expected"
     cmp -s "$source_dir/man/$page.1" "$root/share/man/man1/$page.1" || fail "share/man/man1/$page.1 missing or not the page"
 done
