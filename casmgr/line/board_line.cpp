@@ -1,5 +1,6 @@
 #include "board_line.h"
 
+#include "board_settings.h"
 #include "board_status.h"
 #include "cas.h"
 #include "cas_protocol.h"
@@ -211,6 +212,11 @@ bool BoardLine::open(std::string& error)
     settings.t38_loss = m_options.t38_loss;
     if (!settings.dial_plan.load(m_store.cas_directory() + "DIALPLAN", error))
         return false;
+    BoardSettings board_settings;
+    if (!load_board_settings(m_store.cas_directory_fd(), board_settings, error))
+        return false;
+    m_reception_command.configure(board_settings.reception_command, board_settings.reception_command_seconds,
+                                  m_options.board);
     m_line = std::make_unique<FaxLine>(settings);
     if (!m_line->start(error))
         return false;
@@ -222,6 +228,9 @@ bool BoardLine::open(std::string& error)
         log_line("board %d takes calls from T.38 peers on port %u", m_options.board, m_options.t38_port);
     if (!m_options.number.empty())
         log_line("board %d on the exchange as %s", m_options.board, normalise_number(m_options.number).c_str());
+    if (m_reception_command.enabled())
+        log_line("board %d runs %s after every reception (time limit %d s)", m_options.board,
+                 printable(board_settings.reception_command).c_str(), board_settings.reception_command_seconds);
     return true;
 }
 
@@ -511,11 +520,14 @@ int BoardLine::milliseconds_until_service() const
     // A polled send waits for its caller without a call on the line; the
     // line's descriptor wakes the loop when one has polled.
     bool waiting_for_poll = m_running && m_running->kind == Kind::polled_send && !in_call;
-    return in_call || (m_running && !waiting_for_poll) ? SERVICE_DURING_CALL_MS : -1;
+    int line_wants = in_call || (m_running && !waiting_for_poll) ? SERVICE_DURING_CALL_MS : -1;
+    int command_wants = m_reception_command.milliseconds_until_service();
+    return line_wants < 0 || (command_wants >= 0 && command_wants < line_wants) ? command_wants : line_wants;
 }
 
 void BoardLine::service()
 {
+    m_reception_command.service();
     m_line->set_ring_count(m_config.ring_count);
     bool line_was_idle = !m_line->status().busy;
     while (auto outcome = m_line->take_outcome()) {
@@ -643,14 +655,21 @@ void BoardLine::delete_sent_files(const Running& event, bool success)
 
 void BoardLine::file_received(const CallOutcome& outcome)
 {
+    bool stored = false;
     if (!outcome.received_files.empty())
-        store_received_files(outcome);
+        stored = store_received_files(outcome);
     if (!outcome.received_file.empty()) {
-        store_received_fax(outcome);
+        stored = store_received_fax(outcome) || stored;
         std::remove(outcome.received_file.c_str());
     }
     if (outcome.incoming && outcome.received_file.empty() && outcome.received_files.empty() && !outcome.sent_pages)
         log_line("call from %s: nothing received (%s)", outcome.caller_number.c_str(), outcome.reason.c_str());
+    // A reception that stored nothing still ended: the command hears of it.
+    if (!stored && !outcome.sent_pages) {
+        std::uint16_t status = outcome.cas_error != 0 ? outcome.cas_error : line_error::NO_DATA;
+        m_reception_command.reception_ended({ {}, 0, status, 0, outcome.remote_ident, outcome.caller_number,
+                                              !outcome.received_files.empty() });
+    }
     for (const TransferFile& file : outcome.received_files)
         std::remove(file.path.c_str());
 }
@@ -675,12 +694,12 @@ Bitmap rows_doubled(const Bitmap& page)
 // The received pages become one DCX file in RECEIVED/ and an event at the
 // end of the receive queue; a call that failed keeps the pages that came,
 // with the error in the event status.
-void BoardLine::store_received_fax(const CallOutcome& outcome)
+bool BoardLine::store_received_fax(const CallOutcome& outcome)
 {
     PageResult<TiffDocument> document = read_tiff_file(outcome.received_file);
     if (!document || document.value().pages.empty()) {
         log_line("call from %s: no pages received (%s)", outcome.caller_number.c_str(), outcome.reason.c_str());
-        return;
+        return false;
     }
     const std::vector<Bitmap>& received = document.value().pages;
     bool standard = received.front().y_dpi < 150;
@@ -698,7 +717,7 @@ void BoardLine::store_received_fax(const CallOutcome& outcome)
     if (error != 0) {
         log_line("call from %s: %zu page(s) lost, cannot store them: %s", outcome.caller_number.c_str(), pages.size(),
                  std::strerror(error));
-        return;
+        return false;
     }
 
     ControlFileHeader header;
@@ -727,20 +746,24 @@ void BoardLine::store_received_fax(const CallOutcome& outcome)
     if (handle < 0) {
         m_store.files().remove(m_store.received_directory_fd(), name);
         log_line("call from %s: cannot queue the received fax (CAS code %04X)", outcome.caller_number.c_str(), -handle);
-        return;
+        return false;
     }
     log_line("event %04X: fax of %zu page(s) received from %s (%s)%s", handle, pages.size(),
              outcome.caller_number.c_str(), outcome.remote_ident.c_str(),
              outcome.cas_error ? ", call failed" : "");
+    m_reception_command.reception_ended({ { record.file_path }, static_cast<std::uint16_t>(handle), outcome.cas_error,
+                                          static_cast<int>(pages.size()), outcome.remote_ident,
+                                          outcome.caller_number, false });
+    return true;
 }
 
 // A file transfer's files go to RECEIVED/ under the names they were sent
 // with (a number in front when the name is taken), as one receive event.
-void BoardLine::store_received_files(const CallOutcome& outcome)
+bool BoardLine::store_received_files(const CallOutcome& outcome)
 {
     int spool = ::open(m_spool.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (spool < 0)
-        return;
+        return false;
     std::vector<FileTransferRecord> records;
     for (const TransferFile& file : outcome.received_files) {
         std::string spool_name = base_name(file.path);
@@ -764,7 +787,7 @@ void BoardLine::store_received_files(const CallOutcome& outcome)
     }
     ::close(spool);
     if (records.empty())
-        return;
+        return false;
     std::tm local = local_time(std::time(nullptr));
     ControlFileHeader header;
     header.event_type = EVENT_RECEIVE;
@@ -776,10 +799,17 @@ void BoardLine::store_received_files(const CallOutcome& outcome)
     header.sender = outcome.sender_name;
     header.cover_page = outcome.cover_text.empty() ? 0 : 1;
     int handle = m_store.add_received(build_control_file(header, outcome.cover_text.substr(0, 60000), records));
-    if (handle < 0)
+    if (handle < 0) {
         log_line("call from %s: cannot queue the received files (CAS code %04X)", outcome.caller_number.c_str(), -handle);
-    else
-        log_line("event %04X: %zu file(s) received from %s", handle, records.size(), outcome.caller_number.c_str());
+        return false;
+    }
+    log_line("event %04X: %zu file(s) received from %s", handle, records.size(), outcome.caller_number.c_str());
+    ReceptionReport report { {}, static_cast<std::uint16_t>(handle), outcome.cas_error, 0, outcome.remote_ident,
+                             outcome.caller_number, true };
+    for (const FileTransferRecord& record : records)
+        report.paths.push_back(record.file_path);
+    m_reception_command.reception_ended(report);
+    return true;
 }
 
 // The board's activity for the hardware status and the event status, from

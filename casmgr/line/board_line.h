@@ -17,6 +17,7 @@
 #include "fax_line.h"
 #include "line.h"
 #include "queue_store.h"
+#include "reception_command.h"
 
 #include "control_file.h"
 
@@ -73,8 +74,8 @@ private:
     void finish(Running& event, std::uint16_t cas_error, const CallOutcome* outcome);
     bool retry_later(Running& event, const CallOutcome& outcome);
     void file_received(const CallOutcome& outcome);
-    void store_received_fax(const CallOutcome& outcome);
-    void store_received_files(const CallOutcome& outcome);
+    bool store_received_fax(const CallOutcome& outcome);
+    bool store_received_files(const CallOutcome& outcome);
     void delete_sent_files(const Running& event, bool success);
     std::string spool_file(const char* kind, const char* extension);
     void clean_spool();
@@ -89,6 +90,7 @@ private:
     std::vector<FinishedEvent> m_finished;
     unsigned m_spool_counter = 0;
     mutable BoardActivity m_activity;
+    ReceptionCommand m_reception_command;
 };
 
 // The name under which the received data files are kept in RECEIVED/.
