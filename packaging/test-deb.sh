@@ -35,7 +35,7 @@ for page in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog 
     has "./usr/share/man/man1/$page.1"
 done
 has ./usr/share/man/man8/casmgr.8
-for example in README KESTRO.PH customers.phn mailing.lst cover.txt letter.txt; do
+for example in README KESTRO.PH customers.phn mailing.lst cover.txt letter.txt fax-to-email fax-to-email.conf; do
     has "./usr/share/doc/kestro/examples/$example"
 done
 has ./usr/lib/systemd/system/casmgr@.service

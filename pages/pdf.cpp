@@ -9,6 +9,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -111,11 +112,14 @@ PageStatus encode_failure(const MemoryFile& file)
     return { PAGE_NO_MEMORY, "Group 4 encoding failed: " + file.message };
 }
 
-// "612", "609.88": a length in points with at most two decimals.
+// "612", "609.8823": a length in points, cut (not rounded) after four
+// decimals, so that a renderer at the page's own dpi never gets a row or a
+// column more than the fax has.
 std::string points(int dots, int dpi)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", dots * 72.0 / std::max(dpi, 1));
+    double ten_thousandths = std::floor(dots * 720000.0 / std::max(dpi, 1));
+    std::snprintf(text, sizeof text, "%.4f", ten_thousandths / 10000);
     std::string value = text;
     while (value.back() == '0')
         value.pop_back();
