@@ -98,7 +98,7 @@ protected:
     }
 };
 
-// "Page size:       609.88 x 808.16 pts" from pdfinfo, for every page.
+// "Page    1 size: 609.882 x 808.163 pts" from pdfinfo, for every page.
 std::vector<std::string> pdf_page_sizes(const fs::path& pdf)
 {
     std::string info = shell("pdfinfo -f 1 -l 99 " + pdf.string());
@@ -119,8 +119,8 @@ void expect_same_pages(const std::vector<Bitmap>& got, const std::vector<Bitmap>
 } // namespace
 
 // A page keeps its physical size: 1728 dots at 204 dpi are 8.47 inches
-// (609.88 points), 2200 rows at 196 lines per inch and 1100 rows at 98 are
-// both 11.22 inches (808.16 points).
+// (609.882 points), 2200 rows at 196 lines per inch and 1100 rows at 98 are
+// both 11.22 inches (808.163 points).
 TEST_F(Export, PdfPagesHaveTheFaxPixelsAndSize)
 {
     struct Case {
@@ -134,7 +134,7 @@ TEST_F(Export, PdfPagesHaveTheFaxPixelsAndSize)
         fs::path pdf = dir / (std::string(c.name) + ".pdf");
         RunResult result = export_fax(fax.dcx, pdf);
         ASSERT_EQ(result.code, 0) << result.out << result.err;
-        EXPECT_EQ(pdf_page_sizes(pdf), (std::vector<std::string> { "609.88 x 808.16", "609.88 x 808.16" }));
+        EXPECT_EQ(pdf_page_sizes(pdf), (std::vector<std::string> { "609.882 x 808.163", "609.882 x 808.163" }));
         expect_same_pages(render_pdf(pdf, c.y_dpi), fax.pages, "pdftoppm");
         // Group 4 keeps a page of text to a few kilobytes.
         EXPECT_LT(fs::file_size(pdf), 8000u);
