@@ -9,10 +9,13 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -221,10 +224,50 @@ PageResult<std::vector<std::uint8_t>> encode_g4_page(const Bitmap& page)
     return strip;
 }
 
+namespace {
+
+// Every page's Group 4 data. Pages are encoded apart from each other, so a
+// few threads share the work (each with its own libtiff handle).
+PageResult<std::vector<std::vector<std::uint8_t>>> encode_g4_pages(const std::vector<Bitmap>& pages)
+{
+    std::vector<std::vector<std::uint8_t>> strips(pages.size());
+    std::vector<PageStatus> errors(pages.size());
+    std::atomic<std::size_t> next { 0 };
+    auto encode_some = [&] {
+        for (std::size_t i; (i = next++) < pages.size();) {
+            auto strip = encode_g4_page(pages[i]);
+            if (strip.ok())
+                strips[i] = std::move(strip.value());
+            else
+                errors[i] = strip.error();
+        }
+    };
+    std::size_t helpers = std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u), pages.size());
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t i = 1; i < helpers; ++i)
+            threads.emplace_back(encode_some);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those there are do the work.
+    }
+    encode_some();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const PageStatus& error : errors)
+        if (!error.ok())
+            return error;
+    return strips;
+}
+
+} // namespace
+
 PageResult<std::vector<std::uint8_t>> encode_pdf(const std::vector<Bitmap>& pages)
 {
     if (pages.empty())
         return PageStatus { PAGE_BAD_HEADER, "a PDF needs at least one page" };
+    auto strips = encode_g4_pages(pages);
+    if (!strips.ok())
+        return strips.error();
     // 1 catalog, 2 page tree, 3 information; then page, contents and image
     // of each page.
     auto page_object = [](std::size_t i) { return 4 + 3 * static_cast<int>(i); };
@@ -237,9 +280,6 @@ PageResult<std::vector<std::uint8_t>> encode_pdf(const std::vector<Bitmap>& page
     pdf.object(3, "<< /Producer (Kestro) >>");
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const Bitmap& page = pages[i];
-        auto g4 = encode_g4_page(page);
-        if (!g4.ok())
-            return g4.error();
         int number = page_object(i);
         std::string width = points(page.width, page.x_dpi);
         std::string height = points(page.height, page.y_dpi);
@@ -253,7 +293,7 @@ PageResult<std::vector<std::uint8_t>> encode_pdf(const std::vector<Bitmap>& page
                           "/Type /XObject /Subtype /Image /Width " + columns + " /Height " + rows
                               + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode"
                                 " /DecodeParms << /K -1 /Columns " + columns + " /Rows " + rows + " >>",
-                          g4.value());
+                          strips.value()[i]);
     }
     return pdf.finish(1, 3);
 }
