@@ -75,7 +75,7 @@ if measure "ImageMagick convert fax.dcx fax.pdf" imagemagick.pdf convert fax.dcx
     peer_ms=$last_ms
     peer_size=$last_size
 else
-    printf "  %-44s refused: %s\n" "ImageMagick convert fax.dcx fax.pdf" "$(head -c 100 "$work/error.txt")"
+    printf "  %-44s refused: %s\n" "ImageMagick convert fax.dcx fax.pdf" "$(head -n 1 "$work/error.txt" | cut -c 1-90)"
 fi
 measure "netpbm pnmtotiff -g4, tiffcp, tiff2pdf" netpbm.pdf sh -c '
     for page in split*.pcx; do
@@ -90,5 +90,5 @@ if [ -z "$peer_size" ] || [ "$last_size" -lt "$peer_size" ]; then
     peer_size=$last_size
 fi
 
-echo "export size: $(ratio "$ours_size" "$peer_size") of the smaller peer's (goal at most 1)"
+echo "export size: $(awk -v a="$ours_size" -v b="$peer_size" 'BEGIN { printf "%.3f", a / b }') of the smaller peer's (goal at most 1)"
 echo "export: $(ratio "$peer_ms" "$ours_ms") (goal 10)"
