@@ -16,7 +16,7 @@ bench="$build/bin/kestro-bench-queue"
 start_manager "$work/CAS"
 awk -v pages=$pages 'BEGIN {
     for (p = 1; p <= pages; p++) {
-        for (l = 1; l <= 60; l++)
+        for (l = 1; l <= 55; l++)
             printf "Page %d, line %d: the quick brown fox jumps over the lazy dog 0123456789\n", p, l
         printf "\f"
     }
