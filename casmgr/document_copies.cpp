@@ -1,7 +1,7 @@
 #include "document_copies.h"
 
-#include "cas.h"
-#include "control_check.h"
+#include "cas_codes.h"
+#include "control_file.h"
 #include "log.h"
 
 #include <array>
@@ -121,7 +121,7 @@ int DocumentCopies::reserve(const std::string& named_path, std::size_t path_limi
     std::size_t directory_part = m_prefix.size() + DIRECTORY_NAME_LENGTH + 1;
     std::string name = path_limit > directory_part ? copy_name(named_path, path_limit - directory_part) : std::string();
     if (name.empty())
-        return -0x0303;  // the copy's path would not fit the record
+        return cas_failure(CasCode::path_not_found);  // the copy's path would not fit the record
 
     std::string directory;
     for (int attempt = 0; attempt < DIRECTORY_ATTEMPTS && directory.empty(); ++attempt) {
@@ -132,7 +132,7 @@ int DocumentCopies::reserve(const std::string& named_path, std::size_t path_limi
             return cas_code_from_errno(errno);
     }
     if (directory.empty())
-        return -0x0502;
+        return cas_failure(CasCode::internal_overflow);
     reservation.directory = directory;
     reservation.name = name;
     reservation.copy_path = m_prefix + directory + "/" + name;
