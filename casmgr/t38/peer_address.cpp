@@ -81,6 +81,12 @@ std::string PeerAddress::text() const
     return "[" + std::string(host) + "]:" + std::to_string(plain.port());
 }
 
+std::string PeerAddress::host_text() const
+{
+    std::string whole = text();
+    return whole.substr(0, whole.rfind(':'));
+}
+
 std::optional<std::uint16_t> parse_port(const std::string& text)
 {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)

@@ -21,6 +21,7 @@ struct PeerAddress {
     // Same host and port.
     bool same_endpoint(const PeerAddress& other) const;
     std::string text() const;  // "192.0.2.1:4000", "[2001:db8::1]:4000"
+    std::string host_text() const;  // "192.0.2.1", "[2001:db8::1]"
 };
 
 // A port number in decimal, 1 to 65535; nullopt for anything else.
