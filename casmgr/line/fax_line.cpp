@@ -262,7 +262,7 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     int fd = -1;
     const DialRoute* route = m_settings.dial_plan.route_for(digits);
     if (route) {
-        fd = connect_tcp(route->peer, PEER_CONNECT_TIMEOUT_MS);
+        fd = connect_tcp(route->peer, PEER_CONNECT_TIMEOUT_MS, [this] { return m_abort || m_stopping; });
         if (fd < 0)
             return fail(line_error::CANT_GET_THROUGH, "no answer from peer " + route->peer.text());
     } else {
