@@ -12,6 +12,7 @@ build_targets casmgr kssend kestro-bench-queue
 make_workspace
 bench="$build/bin/kestro-bench-queue"
 
+step "seeding $entries received entries"
 "$bench" seed-received "$work/CAS" $entries
 start_manager "$work/CAS"
 awk -v pages=$pages 'BEGIN {
@@ -40,12 +41,14 @@ max_of() {
     sort -n "$1" | tail -n 1
 }
 
+step "listing on an idle manager"
 listing >/dev/null
 for i in 1 2 3 4 5 6 7 8 9 10; do
     listing >>"$work/idle.ms"
 done
 
 # The number is nobody's: once its pages are ready the event dials and fails.
+step "submitting the $pages-page document"
 start=$(now_ns)
 "$build/bin/kssend" "$work/long.txt" 5559999 -0 -k -q >/dev/null
 tries=0
@@ -58,6 +61,7 @@ until grep -q 'started' "$work/casmgr.log"; do
     fi
     sleep 0.01
 done
+step "listing while the pages are prepared"
 while ! grep -q 'dialling\|failed with' "$work/casmgr.log"; do
     listing >>"$work/busy.ms"
 done
