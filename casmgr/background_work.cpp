@@ -3,8 +3,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
+
+namespace {
+
+constexpr int WORKER_NICENESS = 10;
+
+} // namespace
 
 WorkResults::WorkResults() = default;
 
@@ -84,6 +91,8 @@ void Worker::stop()
 
 void Worker::run()
 {
+    // Background work gives way to the request thread and the line.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), WORKER_NICENESS);
     for (;;) {
         Job job;
         {

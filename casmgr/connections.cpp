@@ -96,6 +96,9 @@ void Connections::add_poll_entries(std::vector<pollfd>& fds)
 {
     for (auto& client : m_clients) {
         short events = client->output.empty() ? POLLIN : POLLOUT;
+        // A client waiting for a worker is only watched for hanging up.
+        if (client->session.deferred)
+            events = 0;
         fds.push_back(pollfd { client->fd, events, 0 });
     }
 }
@@ -108,6 +111,8 @@ void Connections::serve(const std::vector<pollfd>& fds, std::size_t first)
     for (std::size_t i = 0; i < polled && i < m_clients.size(); ++i) {
         Client& client = *m_clients[i];
         short ready = fds[first + i].revents;
+        if (client.session.deferred && (ready & (POLLHUP | POLLERR)))
+            client.broken = true;
         if (ready & POLLOUT)
             flush(client);
         if (ready & (POLLIN | POLLHUP | POLLERR))
@@ -127,7 +132,7 @@ void Connections::serve(const std::vector<pollfd>& fds, std::size_t first)
 
 void Connections::read_from(Client& client)
 {
-    if (client.broken || !client.output.empty())
+    if (client.broken || !client.output.empty() || client.session.deferred)
         return;
     std::array<std::uint8_t, 4096> buffer {};
     std::size_t room = INPUT_LIMIT - client.input.size();
@@ -162,7 +167,8 @@ void Connections::read_from(Client& client)
 // taken only when the previous reply has gone out.
 void Connections::answer_requests(Client& client)
 {
-    while (!client.broken && client.output.empty() && client.input.size() >= cas::REQUEST_HEADER_SIZE) {
+    while (!client.broken && client.output.empty() && !client.session.deferred
+           && client.input.size() >= cas::REQUEST_HEADER_SIZE) {
         std::span<const std::uint8_t, cas::REQUEST_HEADER_SIZE> header(client.input.data(), cas::REQUEST_HEADER_SIZE);
         std::size_t payload_length = 0;
         auto request = cas::decode_request_header(header, payload_length);
@@ -185,13 +191,32 @@ void Connections::answer_requests(Client& client)
         Answer answer = m_server.answer(*request, descriptor, client.session);
         if (descriptor >= 0)
             ::close(descriptor);
+        if (answer.deferred)
+            return;
+        send_answer(client, std::move(answer));
+    }
+}
 
-        answer.reply.has_descriptor = answer.descriptor >= 0;
-        auto reply_header = cas::encode_reply_header(answer.reply);
-        client.output.assign(reply_header.begin(), reply_header.end());
-        client.output.insert(client.output.end(), answer.reply.payload.begin(), answer.reply.payload.end());
-        client.output_descriptor = answer.descriptor;
-        flush(client);
+void Connections::send_answer(Client& client, Answer answer)
+{
+    answer.reply.has_descriptor = answer.descriptor >= 0;
+    auto reply_header = cas::encode_reply_header(answer.reply);
+    client.output.assign(reply_header.begin(), reply_header.end());
+    client.output.insert(client.output.end(), answer.reply.payload.begin(), answer.reply.payload.end());
+    client.output_descriptor = answer.descriptor;
+    flush(client);
+}
+
+void Connections::deliver_deferred()
+{
+    for (auto& client : m_clients) {
+        auto& deferred = client->session.deferred;
+        if (!deferred || !deferred->ready || client->broken)
+            continue;
+        Answer answer = std::move(deferred->answer);
+        deferred.reset();
+        send_answer(*client, std::move(answer));
+        answer_requests(*client);
     }
 }
 

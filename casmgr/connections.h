@@ -26,6 +26,9 @@ public:
     void add_poll_entries(std::vector<pollfd>& fds);
     // Serves the clients whose entries (from `first` on) are ready.
     void serve(const std::vector<pollfd>& fds, std::size_t first);
+    // Sends the replies that workers' results have completed, then goes on
+    // with what those clients sent meanwhile.
+    void deliver_deferred();
 
 private:
     struct Client {
@@ -41,6 +44,7 @@ private:
     void read_from(Client& client);
     void answer_requests(Client& client);
     void flush(Client& client);
+    void send_answer(Client& client, Answer answer);
     void close_client(Client& client);
 
     RequestServer& m_server;

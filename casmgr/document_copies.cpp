@@ -105,6 +105,19 @@ bool DocumentCopies::open(int cas_directory, const std::string& cas_path)
 
 int DocumentCopies::copy(int fd, const std::string& named_path, std::size_t path_limit, std::string& copy_path)
 {
+    Reservation reservation;
+    if (int code = reserve(named_path, path_limit, reservation); code != 0)
+        return code;
+    if (int code = fill(fd, reservation); code != 0) {
+        remove_directory(reservation.directory);
+        return code;
+    }
+    copy_path = reservation.copy_path;
+    return 0;
+}
+
+int DocumentCopies::reserve(const std::string& named_path, std::size_t path_limit, Reservation& reservation)
+{
     std::size_t directory_part = m_prefix.size() + DIRECTORY_NAME_LENGTH + 1;
     std::string name = path_limit > directory_part ? copy_name(named_path, path_limit - directory_part) : std::string();
     if (name.empty())
@@ -120,9 +133,18 @@ int DocumentCopies::copy(int fd, const std::string& named_path, std::size_t path
     }
     if (directory.empty())
         return cas_failure(CasCode::internal_overflow);
-    int inner = ::openat(m_documents, directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    reservation.directory = directory;
+    reservation.name = name;
+    reservation.copy_path = m_prefix + directory + "/" + name;
+    return 0;
+}
+
+int DocumentCopies::fill(int fd, const Reservation& reservation) const
+{
+    int inner = ::openat(m_documents, reservation.directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     int target = inner < 0 ? -1
-                           : ::openat(inner, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                           : ::openat(inner, reservation.name.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     int code = target < 0 ? cas_code_from_errno(errno) : copy_file_contents(fd, target);
     if (target >= 0)
         ::close(target);
@@ -130,12 +152,7 @@ int DocumentCopies::copy(int fd, const std::string& named_path, std::size_t path
         code = cas_code_from_errno(errno);
     if (inner >= 0)
         ::close(inner);
-    if (code != 0) {
-        remove_directory(directory);
-        return code;
-    }
-    copy_path = m_prefix + directory + "/" + name;
-    return 0;
+    return code;
 }
 
 std::string DocumentCopies::directory_of(const std::string& path) const

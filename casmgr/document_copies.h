@@ -30,6 +30,19 @@ public:
     // negated CAS code.
     int copy(int fd, const std::string& named_path, std::size_t path_limit, std::string& copy_path);
 
+    // The same in two steps, so that the long one can leave the manager's
+    // thread: reserve() makes the copy's directory (on the manager's thread);
+    // fill() writes and syncs the contents and touches nothing but that
+    // directory, so it may run on any thread. Both 0 or a negated CAS code;
+    // after a failed fill, remove(copy_path) takes the directory away.
+    struct Reservation {
+        std::string directory;
+        std::string name;
+        std::string copy_path;
+    };
+    int reserve(const std::string& named_path, std::size_t path_limit, Reservation& reservation);
+    int fill(int fd, const Reservation& reservation) const;
+
     // True for a path of the form a copy has, inside this CAS directory.
     bool is_copy(const std::string& path) const;
     // A read-only descriptor of a copy, or a negated CAS code.

@@ -212,8 +212,10 @@ void serve(BoardSocket& board_socket, Connections& connections, Scheduler& sched
         int ready = ::ppoll(fds.data(), fds.size(), timeout_ms >= 0 ? &timeout : nullptr, &waiting_mask);
         if (ready <= 0)
             continue;
-        if (fds[2].revents & POLLIN)
+        if (fds[2].revents & POLLIN) {
             work.run_posted();
+            connections.deliver_deferred();
+        }
         connections.serve(fds, 3);
         if (fds[0].revents & POLLIN)
             connections.accept_from(board_socket.fd());
@@ -263,7 +265,8 @@ int main(int argc, char** argv)
     if (!work.open())
         return refuse_start(std::string("cannot create an eventfd: ") + std::strerror(errno), &board_socket);
     Worker page_worker(work);
-    if (!page_worker.start(error))
+    Worker copy_worker(work);
+    if (!page_worker.start(error) || !copy_worker.start(error))
         return refuse_start(error, &board_socket);
     line.set_worker(&page_worker);
     if (!line.open(error))
@@ -271,12 +274,14 @@ int main(int argc, char** argv)
     scheduler.attach(&line);
     scheduler.hold(settings.hold);
     RequestServer server(store, scheduler, config);
+    server.set_copy_worker(&copy_worker);
     Connections connections(server, settings.group);
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,
              store.cas_directory().c_str(), board_socket.path().c_str(), store.count(0), store.count(1), store.count(2));
 
     serve(board_socket, connections, scheduler, work, waiting_mask);
     page_worker.stop();
+    copy_worker.stop();
 
     board_socket.remove();
     log_line("board %d stopped", settings.board);

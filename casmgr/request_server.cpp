@@ -304,7 +304,48 @@ Answer RequestServer::attach_document(const Request& request, int descriptor, Cl
         return refusal(CasCode::access_denied);
     document.device = info.st_dev;
     document.inode = info.st_ino;
-    int code = m_store.documents().copy(descriptor, document.named_path, RECORD_PATH_WIDTH - 1, document.copy_path);
+    if (!m_copy_worker) {
+        int code = m_store.documents().copy(descriptor, document.named_path, RECORD_PATH_WIDTH - 1, document.copy_path);
+        return copied(code, std::move(document), session);
+    }
+    // The copy (a read of the whole document and two syncs) runs on the
+    // worker; the client has its answer once the copy is durable.
+    DocumentCopies::Reservation reservation;
+    if (int code = m_store.documents().reserve(document.named_path, RECORD_PATH_WIDTH - 1, reservation); code < 0)
+        return copied(code, std::move(document), session);
+    int source = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (source < 0) {
+        m_store.documents().remove(reservation.copy_path);
+        return result(cas_code_from_errno(errno));
+    }
+    document.copy_path = reservation.copy_path;
+    auto deferred = std::make_shared<DeferredAnswer>();
+    session.deferred = deferred;
+    ClientSession* waiting = &session;
+    m_copy_worker->submit([this, source, reservation, document, deferred, waiting](const std::atomic<bool>&) {
+        int code = m_store.documents().fill(source, reservation);
+        ::close(source);
+        return std::function<void()>([this, code, document, deferred, waiting] {
+            if (code < 0)
+                m_store.documents().remove(document.copy_path);
+            if (deferred->abandoned) {
+                // The session is gone, and with it any use of the copy.
+                m_store.documents().remove(document.copy_path);
+                return;
+            }
+            deferred->answer = copied(code, document, *waiting);
+            deferred->ready = true;
+        });
+    });
+    Answer answer;
+    answer.deferred = true;
+    return answer;
+}
+
+// The end of an attach: the copy joins the session's documents, or the
+// failure is logged and answered.
+Answer RequestServer::copied(int code, AttachedDocument document, ClientSession& session)
+{
     if (code < 0) {
         log_line("could not copy the document %s of another user (CAS code %04X)", printable(document.named_path).c_str(),
                  -code);
@@ -316,6 +357,9 @@ Answer RequestServer::attach_document(const Request& request, int descriptor, Cl
 
 void RequestServer::end_session(ClientSession& session)
 {
+    if (session.deferred)
+        session.deferred->abandoned = true;
+    session.deferred.reset();
     for (const AttachedDocument& document : session.attached)
         m_store.documents().remove(document.copy_path);
     session.attached.clear();

@@ -1,16 +1,35 @@
 // The CAS requests, one function each, as the request table lists them.
 #pragma once
 
+#include "background_work.h"
 #include "cas_protocol.h"
 #include "config.h"
 #include "control_file.h"
 #include "queue_store.h"
 #include "scheduler.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// A reply and the descriptor that goes with it (owned by the caller once
+// returned; -1 for none).
+struct Answer {
+    cas::Reply reply;
+    int descriptor = -1;
+    // The work behind the reply runs on a worker: the reply comes later, in
+    // the session's deferred answer, and the client waits for it.
+    bool deferred = false;
+};
+
+// A reply that a worker's result completes on the manager's thread.
+struct DeferredAnswer {
+    bool ready = false;
+    bool abandoned = false;  // the client went away meanwhile
+    Answer answer;
+};
 
 // What one client connection remembers between requests: its queue walk, so
 // that two tools walking at once do not disturb each other.
@@ -36,13 +55,8 @@ struct ClientSession {
     };
     // Copied for the client's next task.
     std::vector<AttachedDocument> attached;
-};
-
-// A reply and the descriptor that goes with it (owned by the caller once
-// returned; -1 for none).
-struct Answer {
-    cas::Reply reply;
-    int descriptor = -1;
+    // The reply the client waits for while a worker does the request's work.
+    std::shared_ptr<DeferredAnswer> deferred;
 };
 
 class RequestServer {
@@ -54,11 +68,15 @@ public:
     Answer answer(const cas::Request& request, int descriptor, ClientSession& session);
     // A client has gone: what it passed for a task it never queued goes.
     void end_session(ClientSession& session);
+    // Documents of other users are copied on this worker, not on the
+    // request thread; without one they are copied at once.
+    void set_copy_worker(Worker* worker) { m_copy_worker = worker; }
 
 private:
     Answer install_check();
     using AttachedDocument = ClientSession::AttachedDocument;
     Answer attach_document(const cas::Request& request, int descriptor, ClientSession& session);
+    Answer copied(int code, AttachedDocument document, ClientSession& session);
     Answer submit_task(const cas::Request& request, int descriptor, ClientSession& session);
     Answer queue_task(const std::string& path, int descriptor, const std::optional<std::string>& station_id,
                       bool documents_by_descriptor, std::vector<AttachedDocument>& attached);
@@ -89,4 +107,5 @@ private:
     QueueStore& m_store;
     Scheduler& m_scheduler;
     ManagerConfig& m_config;
+    Worker* m_copy_worker = nullptr;
 };
