@@ -1,6 +1,7 @@
 #include "board_line.h"
 
 #include "board_status.h"
+#include "config_files.h"
 #include "cas.h"
 #include "cas_protocol.h"
 #include "control_check.h"
@@ -209,7 +210,11 @@ bool BoardLine::open(std::string& error)
     settings.ring_count = m_config.ring_count;
     settings.t38_port = m_options.t38_port;
     settings.t38_loss = m_options.t38_loss;
-    if (!settings.dial_plan.load(m_store.cas_directory() + "DIALPLAN", error))
+    std::string untrusted;
+    auto dial_plan = read_configuration_file(m_store.cas_directory_fd(), "DIALPLAN", 1u << 20, untrusted);
+    if (!untrusted.empty())
+        log_line("DIALPLAN %s: not used; every number goes to the local exchange", untrusted.c_str());
+    if (dial_plan && !settings.dial_plan.parse(*dial_plan, error))
         return false;
     m_line = std::make_unique<FaxLine>(settings);
     if (!m_line->start(error))
@@ -388,6 +393,14 @@ std::uint16_t BoardLine::prepare_pages(Running& event)
         cover.from = header.sender;
         cover.date_time = cover_date_text(now);
         cover.logo_path = header.logo_path;
+        if (!m_config.default_logo.empty() && cover.logo_path == m_store.cas_directory() + m_config.default_logo) {
+            if (std::string fault = configuration_file_fault(m_store.cas_directory_fd(), m_config.default_logo);
+                !fault.empty()) {
+                log_line("event %04X: default logo %s %s; cover page sent without it", event.handle,
+                         m_config.default_logo.c_str(), fault.c_str());
+                cover.logo_path.clear();
+            }
+        }
         cover.lines = split_lines(event.cover_text);
         PageResult<Bitmap> page = render_cover_page(cover, resolution);
         if (!page && !cover.logo_path.empty()) {
