@@ -71,6 +71,10 @@ RecordBytes encode_record(const FileTransferRecord& record)
     put_text(bytes, 15, 80, record.file_path);
     bytes[95] = record.page_length_eighths;
     bytes[96] = record.page_length_inches;
+    put_u32(bytes, 97, static_cast<std::uint32_t>(record.moved_device));
+    put_u32(bytes, 101, static_cast<std::uint32_t>(record.moved_device >> 32));
+    put_u32(bytes, 105, static_cast<std::uint32_t>(record.moved_inode));
+    put_u32(bytes, 109, static_cast<std::uint32_t>(record.moved_inode >> 32));
     return bytes;
 }
 
@@ -85,6 +89,8 @@ FileTransferRecord decode_record(const RecordBytes& bytes)
     record.file_path = get_text(bytes, 15, 80);
     record.page_length_eighths = bytes[95];
     record.page_length_inches = bytes[96];
+    record.moved_device = get_u32(bytes, 97) | static_cast<std::uint64_t>(get_u32(bytes, 101)) << 32;
+    record.moved_inode = get_u32(bytes, 105) | static_cast<std::uint64_t>(get_u32(bytes, 109)) << 32;
     return record;
 }
 
