@@ -241,9 +241,6 @@ void Connections::read_from(Client& client)
             std::optional<cas::Request> request;
             if (static_cast<std::size_t>(seen) == header.size()
                 && !(request = cas::decode_request_header(header, payload_length))) {
-                // Taken off the socket, so that the client sees its connection
-                // closed rather than reset.
-                ::recv(client.fd, header.data(), header.size(), MSG_DONTWAIT);
                 log_line("dropped a client that sent a malformed request");
                 client.broken = true;
                 return;
@@ -372,6 +369,11 @@ void Connections::close_client(Client& client)
         ::close(client.output_descriptor);
     client.output_descriptor = -1;
     if (client.fd >= 0) {
+        // What the client sent and no one read is taken off first: closed
+        // with unread data, its connection would look reset, not closed.
+        char unread[4096];
+        for (int i = 0; i < 16 && ::recv(client.fd, unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
+        }
         ::close(client.fd);
         if (auto count = m_per_user.find(client.uid); count != m_per_user.end() && --count->second == 0)
             m_per_user.erase(count);
