@@ -389,7 +389,7 @@ void RequestServer::end_session(ClientSession& session)
 Answer RequestServer::abort_event()
 {
     Line* line = m_scheduler.line();
-    if (!line || !line->activity().event_running)
+    if (!line || !(line->activity().event_running || line->activity().preparing))
         return result(EVENT_NOT_FOUND);
     int outcome = line->abort();
     log_line("abort of the running event: %d", outcome);
@@ -521,7 +521,7 @@ Answer RequestServer::delete_file(const Request& request)
     if (!m_store.find(queue, handle))
         return result(EVENT_NOT_FOUND);
     const BoardActivity& activity = m_scheduler.activity();
-    if (queue == QUEUE_PENDING && activity.event_running && activity.handle == handle)
+    if (queue == QUEUE_PENDING && (activity.event_running || activity.preparing) && activity.handle == handle)
         return result(BOARD_BUSY);
     if (queue != QUEUE_RECEIVE) {
         if (request.cx != 0)

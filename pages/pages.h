@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -101,6 +102,9 @@ int paper_lines(PaperSize paper, FaxResolution resolution);    // page length in
 // from its own dpi, to fit within the width and the paper length, centred
 // across, at the top, on a white page of the paper length.
 Bitmap normalise_page(const Bitmap& page, FaxResolution resolution, PaperSize paper = PaperSize::letter);
+// The rows normalise_page would give the page, found without building it, so
+// that a caller can refuse a page before it takes the memory.
+long long normalised_rows(const Bitmap& page, FaxResolution resolution, PaperSize paper = PaperSize::letter);
 
 // ---------------------------------------------------------------------------
 // PCX and DCX
@@ -129,6 +133,9 @@ PageResult<std::vector<Bitmap>> read_fax_fd(int fd);
 std::vector<std::uint8_t> encode_pcx(const Bitmap& page);
 // A DCX file: magic number, page table of 32-bit offsets ended by 0, pages.
 std::vector<std::uint8_t> encode_dcx(const std::vector<Bitmap>& pages);
+// The same from pages already encoded by encode_pcx, so that a long document
+// need not be held as bitmaps all at once.
+std::vector<std::uint8_t> dcx_of_pcx_pages(const std::vector<std::vector<std::uint8_t>>& pcx_pages);
 
 // Writes a DCX file atomically: a temporary file beside path, fsync, rename
 // over path, fsync of the directory. No partial file is ever left at path.
@@ -195,3 +202,15 @@ struct TiffDocument {
     std::string description;
 };
 PageResult<TiffDocument> read_tiff_file(const std::string& path);
+
+// A received TIFF one page at a time, for documents too long to hold as
+// bitmaps at once. A page wider than max_width is refused (PAGE_BAD_HEADER);
+// a page longer than max_rows is read up to max_rows and handed over cut.
+// `take` gets each page and whether it was cut; returning false stops the
+// walk. Pages read before a failure have been handed over.
+struct TiffPageLimits {
+    int max_width = 32767;
+    int max_rows = 32767;
+};
+PageStatus read_tiff_pages(const std::string& path, const TiffPageLimits& limits,
+                           const std::function<bool(Bitmap page, bool cut)>& take);

@@ -9,6 +9,7 @@
 #include "line_errors.h"
 #include "log.h"
 #include "page_preparation.h"
+#include "pages.h"
 
 #include <cerrno>
 #include <chrono>
@@ -23,6 +24,10 @@ namespace {
 constexpr std::uint16_t UNKNOWN_TASK_TYPE = 0x0280;
 constexpr std::uint16_t NO_FILES = 0x0286;
 constexpr std::uint16_t MANUAL_CONNECT_STALE = 0x0289;
+
+// Preparations that never came back (the manager died in them) before the
+// event is failed rather than tried again.
+constexpr std::uint8_t MAX_UNFINISHED_PREPARATIONS = 2;
 
 // While a call runs the loop comes back this often to refresh the status.
 constexpr int SERVICE_DURING_CALL_MS = 100;
@@ -40,6 +45,9 @@ BoardLine::~BoardLine()
 {
     if (m_line)
         m_line->stop();
+    // A stop is not a crash: an interrupted preparation does not count.
+    if (m_running && m_running->preparing)
+        uncount_preparation(*m_running);
 }
 
 bool BoardLine::open(std::string& error)
@@ -50,7 +58,7 @@ bool BoardLine::open(std::string& error)
         return false;
     }
     clean_spool();
-    m_reception = std::make_unique<Reception>(m_store, m_spool);
+    m_reception = std::make_unique<Reception>(m_store, m_spool, m_worker);
     LineSettings settings;
     settings.number = m_options.number;
     settings.spool_directory = m_spool;
@@ -144,11 +152,23 @@ bool BoardLine::start(std::uint16_t handle, const Bytes& control_file)
     if (event->kind != EventKind::manual_receive && m_line->status().busy)
         return false;
     if (event->kind == EventKind::send_fax || event->kind == EventKind::polled_send) {
-        if (std::uint16_t code = prepare(*event); code != 0) {
+        if (std::uint16_t code = count_preparation(*event); code != 0) {
             finish(*event, code, nullptr);
             return true;
         }
+        m_running = std::move(event);
+        prepare(*m_running);
+        refresh_activity();
+        return true;
     }
+    return go_on_line(std::move(event));
+}
+
+// The rest of starting an event once its pages (if any) are ready: answer,
+// offer the pages for polling, or dial. False when the call cannot be placed
+// now; the event then stays pending.
+bool BoardLine::go_on_line(std::unique_ptr<RunningEvent> event)
+{
     if (event->kind == EventKind::send_files && event->records.empty()) {
         finish(*event, NO_FILES, nullptr);
         return true;
@@ -170,7 +190,42 @@ bool BoardLine::start(std::uint16_t handle, const Bytes& control_file)
     return true;
 }
 
-std::uint16_t BoardLine::prepare(RunningEvent& event)
+// Preparing pages is the one step a hostile document could crash, so each
+// attempt is counted on disk before it begins: an event whose preparation
+// never came back twice is failed instead of being tried again at every
+// start. 0, or the code the event fails with.
+std::uint16_t BoardLine::count_preparation(RunningEvent& event)
+{
+    std::uint8_t unfinished = event.control_file[HEADER_PREPARATIONS_OFFSET];
+    if (unfinished >= MAX_UNFINISHED_PREPARATIONS) {
+        log_line("event %04X: the manager stopped %d times while preparing its pages; not tried again", event.handle,
+                 unfinished);
+        return PAGE_NO_MEMORY;
+    }
+    Bytes counted = event.control_file;
+    counted[HEADER_PREPARATIONS_OFFSET] = static_cast<std::uint8_t>(unfinished + 1);
+    if (int result = m_store.rewrite(cas::QUEUE_PENDING, event.handle, counted); result < 0)
+        return static_cast<std::uint16_t>(-result);
+    event.control_file = std::move(counted);
+    return 0;
+}
+
+// Takes back the count of an attempt that ended, well or not, without a crash.
+void BoardLine::uncount_preparation(RunningEvent& event)
+{
+    Bytes bytes = event.control_file;
+    if (bytes[HEADER_PREPARATIONS_OFFSET] == 0)
+        return;
+    bytes[HEADER_PREPARATIONS_OFFSET] = static_cast<std::uint8_t>(bytes[HEADER_PREPARATIONS_OFFSET] - 1);
+    if (int result = m_store.rewrite(cas::QUEUE_PENDING, event.handle, bytes); result < 0)
+        log_line("event %04X: cannot record that its pages are prepared (CAS code %04X)", event.handle, -result);
+    else
+        event.control_file = std::move(bytes);
+}
+
+// The pages are rendered on the worker; the manager's thread goes on
+// answering clients and takes the result up in prepared().
+void BoardLine::prepare(RunningEvent& event)
 {
     PagePreparationJob job;
     job.handle = event.handle;
@@ -189,12 +244,35 @@ std::uint16_t BoardLine::prepare(RunningEvent& event)
     }
     job.tiff_path = spool_file("tx", "tif");
     event.tiff = job.tiff_path;
-    PreparedPages prepared = prepare_pages(job);
-    if (prepared.cas_error != 0)
-        return prepared.cas_error;
-    event.pages_per_record = std::move(prepared.pages_per_record);
-    event.header.page_count = static_cast<std::uint16_t>(prepared.page_count);
-    return 0;
+    event.preparing = true;
+    if (!m_worker) {
+        prepared(event.handle, prepare_pages(job));
+        return;
+    }
+    m_worker->submit([this, job = std::move(job)](const std::atomic<bool>& stopping) {
+        PreparedPages pages = prepare_pages(job, &stopping);
+        return std::function<void()>([this, handle = job.handle, pages = std::move(pages)] { prepared(handle, pages); });
+    });
+}
+
+void BoardLine::prepared(std::uint16_t handle, const PreparedPages& pages)
+{
+    if (!m_running || m_running->handle != handle || !m_running->preparing)
+        return;
+    RunningEvent& event = *m_running;
+    event.preparing = false;
+    uncount_preparation(event);
+    std::uint16_t code = event.abort_requested ? line_error::USER_CANCELED : pages.cas_error;
+    if (code != 0) {
+        finish(event, code, nullptr);
+        m_running.reset();
+        refresh_activity();
+        return;
+    }
+    event.pages_per_record = pages.pages_per_record;
+    event.header.page_count = static_cast<std::uint16_t>(pages.page_count);
+    go_on_line(std::move(m_running));
+    refresh_activity();
 }
 
 bool BoardLine::place(RunningEvent& event)
@@ -224,6 +302,10 @@ int BoardLine::abort()
 {
     if (!m_running && !m_line->status().busy)
         return -0x0202;
+    if (m_running && m_running->preparing) {
+        m_running->abort_requested = true;
+        return 0;
+    }
     if (m_running && m_running->kind == EventKind::polled_send && !m_line->status().busy) {
         m_line->set_polled_document("");
         finish(*m_running, line_error::USER_CANCELED, nullptr);
@@ -273,32 +355,47 @@ void BoardLine::service()
     while (auto outcome = m_line->take_outcome()) {
         if (outcome->incoming) {
             bool polled = m_running && m_running->kind == EventKind::polled_send && outcome->sent_pages;
-            if (!polled)
+            bool manual = m_running && m_running->kind == EventKind::manual_receive && !m_running->ending;
+            if (polled) {
+                m_line->set_polled_document("");
+                end_running_event(*outcome, false);
+            } else if (manual) {
+                m_running->ending = true;
+                m_reception->file(*outcome, [this, handle = m_running->handle, ended = *outcome] {
+                    if (m_running && m_running->handle == handle)
+                        end_running_event(ended, false);
+                });
+            } else {
                 m_reception->file(*outcome);
-            if (m_running && (polled || m_running->kind == EventKind::manual_receive)) {
-                if (polled)
-                    m_line->set_polled_document("");
-                finish(*m_running, outcome->cas_error, &*outcome);
-                m_running.reset();
             }
             continue;
         }
-        if (!m_running)
+        if (!m_running || m_running->ending)
             continue;  // an outgoing call always belongs to the running event
-        if (m_running->kind == EventKind::poll_receive)
-            m_reception->file(*outcome);
-        if (outcome->cas_error != 0 && retry_later(*m_running, *outcome)) {
-            m_running.reset();
+        if (m_running->kind == EventKind::poll_receive) {
+            // The event is logged once what it collected is in the receive queue.
+            m_running->ending = true;
+            m_reception->file(*outcome, [this, handle = m_running->handle, ended = *outcome] {
+                if (m_running && m_running->handle == handle)
+                    end_running_event(ended, true);
+            });
             continue;
         }
-        finish(*m_running, outcome->cas_error, &*outcome);
-        m_running.reset();
+        end_running_event(*outcome, true);
     }
     // A manual answer whose caller hung up before the line picked up.
-    if (m_running && m_running->kind == EventKind::manual_receive && line_was_idle) {
+    if (m_running && m_running->kind == EventKind::manual_receive && !m_running->ending && line_was_idle) {
         finish(*m_running, line_error::LINE_DISCONNECTED, nullptr);
         m_running.reset();
     }
+    refresh_activity();
+}
+
+void BoardLine::end_running_event(const CallOutcome& outcome, bool may_retry)
+{
+    if (!(may_retry && outcome.cas_error != 0 && retry_later(*m_running, outcome)))
+        finish(*m_running, outcome.cas_error, &outcome);
+    m_running.reset();
     refresh_activity();
 }
 

@@ -7,9 +7,11 @@
 // is only ever touched from there.
 #pragma once
 
+#include "background_work.h"
 #include "config.h"
 #include "fax_line.h"
 #include "line.h"
+#include "page_preparation.h"
 #include "queue_store.h"
 #include "reception.h"
 #include "running_event.h"
@@ -34,6 +36,9 @@ public:
     BoardLine(QueueStore& store, const ManagerConfig& config, BoardLineOptions options);
     ~BoardLine() override;
 
+    // The worker that prepares pages and decodes received ones; without one
+    // (before open) that work runs on the manager's thread.
+    void set_worker(Worker* worker) { m_worker = worker; }
     // Prepares the spool directory and starts the line. False with a message.
     bool open(std::string& error);
 
@@ -46,7 +51,12 @@ public:
     void service() override;
 
 private:
-    std::uint16_t prepare(RunningEvent& event);
+    bool go_on_line(std::unique_ptr<RunningEvent> event);
+    std::uint16_t count_preparation(RunningEvent& event);
+    void uncount_preparation(RunningEvent& event);
+    void prepare(RunningEvent& event);
+    void prepared(std::uint16_t handle, const PreparedPages& pages);
+    void end_running_event(const CallOutcome& outcome, bool may_retry);
     bool place(RunningEvent& event);
     void finish(RunningEvent& event, std::uint16_t cas_error, const CallOutcome* outcome);
     bool retry_later(RunningEvent& event, const CallOutcome& outcome);
@@ -60,6 +70,7 @@ private:
     BoardLineOptions m_options;
     std::string m_spool;
     std::unique_ptr<FaxLine> m_line;
+    Worker* m_worker = nullptr;
     std::unique_ptr<Reception> m_reception;
     std::unique_ptr<RunningEvent> m_running;
     std::vector<FinishedEvent> m_finished;

@@ -45,7 +45,10 @@ BoardActivity board_activity(const LineStatus& status, const RunningEvent* runni
     activity.speed_code = status.busy ? speed_code_of(status.bit_rate) : 0;
     ControlFileHeader header;
     FileTransferRecord current;
-    if (running) {
+    if (running && running->preparing) {
+        activity.preparing = true;
+        activity.handle = running->handle;
+    } else if (running) {
         activity.event_running = true;
         activity.handle = running->handle;
         header = running->header;

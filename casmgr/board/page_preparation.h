@@ -8,9 +8,17 @@
 
 #include "control_file.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// What the documents of one event may become. A document beyond them is
+// refused before its pages take the memory: a small file can describe
+// gigabytes of pages.
+inline constexpr std::size_t DOCUMENT_MAX_PAGES = 1023;
+inline constexpr long long PAGE_MAX_ROWS = 256LL * 196;          // 256 inches at fine resolution
+inline constexpr std::size_t PREPARED_MAX_BYTES = 256u << 20;    // all pages of the event, normalised
 
 struct PagePreparationJob {
     std::uint16_t handle = 0;  // for the log
@@ -27,4 +35,6 @@ struct PreparedPages {
     std::vector<int> pages_per_record;  // each document's pages, in order
 };
 
-PreparedPages prepare_pages(const PagePreparationJob& job);
+// Never throws: a failed allocation fails the event with "Insufficient
+// memory". `stopping` (when given) ends the work early as the manager stops.
+PreparedPages prepare_pages(const PagePreparationJob& job, const std::atomic<bool>* stopping = nullptr);

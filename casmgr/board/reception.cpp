@@ -7,6 +7,8 @@
 #include "running_event.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +16,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr std::uint16_t TOO_MANY_RECEIVED_PAGES = 0x0288;
 
 std::uint8_t file_type_of(const std::string& name)
 {
@@ -56,65 +60,132 @@ std::string received_fax_name(const std::tm& when, int counter)
     return date_stamped_name("", when, counter, "DCX");
 }
 
-Reception::Reception(QueueStore& store, std::string spool_directory)
+DecodedFax decode_received_fax(const std::string& tiff_path)
+{
+    DecodedFax fax;
+    std::vector<std::vector<std::uint8_t>> encoded;
+    TiffPageLimits limits;
+    limits.max_width = RECEIVED_MAX_WIDTH;
+    limits.max_rows = RECEIVED_MAX_ROWS;
+    try {
+        bool first = true;
+        PageStatus read = read_tiff_pages(tiff_path, limits, [&](Bitmap page, bool cut) {
+            if (encoded.size() >= RECEIVED_MAX_PAGES) {
+                fax.pages_dropped = true;
+                return false;
+            }
+            if (first)
+                fax.standard = page.y_dpi < 150;
+            first = false;
+            // Doubled rows must stay within the limit too.
+            if (page.y_dpi < 150 && page.height > RECEIVED_MAX_ROWS / 2) {
+                page.height = RECEIVED_MAX_ROWS / 2;
+                page.bits.resize(static_cast<std::size_t>(page.height) * page.bytes_per_row);
+                cut = true;
+            }
+            fax.pages_cut += cut ? 1 : 0;
+            encoded.push_back(encode_pcx(page.y_dpi < 150 ? rows_doubled(page) : page));
+            return true;
+        });
+        // The pages before a damaged one are still the fax that came.
+        if (!read.ok() && encoded.empty()) {
+            fax.cas_error = read.code;
+            fax.detail = read.detail;
+            return fax;
+        }
+        if (!read.ok())
+            fax.detail = read.detail;
+        fax.pages = static_cast<int>(encoded.size());
+        if (fax.pages > 0)
+            fax.dcx = dcx_of_pcx_pages(encoded);
+    } catch (const std::bad_alloc&) {
+        fax = DecodedFax {};
+        fax.cas_error = PAGE_NO_MEMORY;
+        fax.detail = "out of memory while decoding the pages";
+    }
+    return fax;
+}
+
+Reception::Reception(QueueStore& store, std::string spool_directory, Worker* worker)
     : m_store(store)
     , m_spool(std::move(spool_directory))
+    , m_worker(worker)
 {
 }
 
-void Reception::file(const CallOutcome& outcome)
+void Reception::file(const CallOutcome& outcome, std::function<void()> then)
 {
     if (!outcome.received_files.empty())
         store_files(outcome);
-    if (!outcome.received_file.empty()) {
-        store_fax(outcome);
-        std::remove(outcome.received_file.c_str());
-    }
-    if (outcome.incoming && outcome.received_file.empty() && outcome.received_files.empty() && !outcome.sent_pages)
-        log_line("call from %s: nothing received (%s)", outcome.caller_number.c_str(), outcome.reason.c_str());
     for (const TransferFile& file : outcome.received_files)
         std::remove(file.path.c_str());
+    if (outcome.received_file.empty()) {
+        if (outcome.incoming && outcome.received_files.empty() && !outcome.sent_pages)
+            log_line("call from %s: nothing received (%s)", outcome.caller_number.c_str(), outcome.reason.c_str());
+        if (then)
+            then();
+        return;
+    }
+    auto store_decoded = [this, outcome, then = std::move(then)](const DecodedFax& fax) {
+        store_fax(outcome, fax);
+        std::remove(outcome.received_file.c_str());
+        if (then)
+            then();
+    };
+    if (!m_worker) {
+        store_decoded(decode_received_fax(outcome.received_file));
+        return;
+    }
+    m_worker->submit([path = outcome.received_file, store_decoded](const std::atomic<bool>&) {
+        return std::function<void()>([fax = decode_received_fax(path), store_decoded] { store_decoded(fax); });
+    });
 }
 
 // A call that failed keeps the pages that came, with the error in the event
 // status.
-void Reception::store_fax(const CallOutcome& outcome)
+void Reception::store_fax(const CallOutcome& outcome, const DecodedFax& fax)
 {
-    PageResult<TiffDocument> document = read_tiff_file(outcome.received_file);
-    if (!document || document.value().pages.empty()) {
-        log_line("call from %s: no pages received (%s)", outcome.caller_number.c_str(), outcome.reason.c_str());
+    if (fax.pages == 0) {
+        log_line("call from %s: no pages received (%s%s%s)", outcome.caller_number.c_str(), outcome.reason.c_str(),
+                 fax.detail.empty() ? "" : "; ", fax.detail.c_str());
         return;
     }
-    const std::vector<Bitmap>& received = document.value().pages;
-    bool standard = received.front().y_dpi < 150;
-    std::vector<Bitmap> pages;
-    for (const Bitmap& page : received)
-        pages.push_back(page.y_dpi < 150 ? rows_doubled(page) : page);
+    if (!fax.detail.empty())
+        log_line("call from %s: pages after %d not readable: %s", outcome.caller_number.c_str(), fax.pages,
+                 fax.detail.c_str());
+    if (fax.pages_cut > 0)
+        log_line("call from %s: %d page(s) longer than %d inches, cut there", outcome.caller_number.c_str(),
+                 fax.pages_cut, RECEIVED_MAX_ROWS / 196);
+    if (fax.pages_dropped)
+        log_line("call from %s: more than %d pages; the rest were not kept", outcome.caller_number.c_str(),
+                 RECEIVED_MAX_PAGES);
+    std::uint16_t cas_error = outcome.cas_error;
+    if (cas_error == 0 && fax.pages_dropped)
+        cas_error = TOO_MANY_RECEIVED_PAGES;
     std::time_t now = std::time(nullptr);
     std::tm local = local_time(now);
     std::string name;
     for (int counter = 0; counter < 4096 && name.empty(); ++counter)
         if (!exists_in(m_store.received_directory_fd(), received_fax_name(local, counter)))
             name = received_fax_name(local, counter);
-    std::vector<std::uint8_t> dcx = encode_dcx(pages);
-    int error = name.empty() ? EEXIST : m_store.files().write_atomically(m_store.received_directory_fd(), name, dcx);
+    int error = name.empty() ? EEXIST : m_store.files().write_atomically(m_store.received_directory_fd(), name, fax.dcx);
     if (error != 0) {
-        log_line("call from %s: %zu page(s) lost, cannot store them: %s", outcome.caller_number.c_str(), pages.size(),
+        log_line("call from %s: %d page(s) lost, cannot store them: %s", outcome.caller_number.c_str(), fax.pages,
                  std::strerror(error));
         return;
     }
 
     ControlFileHeader header;
     header.event_type = EVENT_RECEIVE;
-    header.transfer_type = standard ? TRANSFER_FAX_STANDARD : TRANSFER_FAX_FINE;
-    header.event_status = static_cast<std::int16_t>(outcome.cas_error == 0 ? 0 : -static_cast<int>(outcome.cas_error));
+    header.transfer_type = fax.standard ? TRANSFER_FAX_STANDARD : TRANSFER_FAX_FINE;
+    header.event_status = static_cast<std::int16_t>(cas_error == 0 ? 0 : -static_cast<int>(cas_error));
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time(dos_time_from(local));
     header.phone_number = outcome.caller_number;
     header.station_id = outcome.remote_ident;
     header.sender = outcome.sender_name;
     header.cover_page = outcome.cover_text.empty() ? 0 : 1;
-    header.page_count = static_cast<std::uint16_t>(pages.size());
+    header.page_count = static_cast<std::uint16_t>(fax.pages);
     int seconds = static_cast<int>(std::min<long long>(outcome.line_samples / SAMPLE_RATE, 255 * 60 + 59));
     header.connect_minutes = static_cast<std::uint8_t>(seconds / 60);
     header.connect_seconds = static_cast<std::uint8_t>(seconds % 60);
@@ -122,8 +193,8 @@ void Reception::store_fax(const CallOutcome& outcome)
     FileTransferRecord record;
     record.file_type = FILE_TYPE_DCX;
     record.file_status = FILE_NEW;
-    record.file_size = static_cast<std::int32_t>(dcx.size());
-    record.file_pages = static_cast<std::int16_t>(pages.size());
+    record.file_size = static_cast<std::int32_t>(fax.dcx.size());
+    record.file_pages = static_cast<std::int16_t>(fax.pages);
     record.file_path = m_store.cas_directory() + "RECEIVED/" + name;
     std::string cover = outcome.cover_text.substr(0, 60000);
     int handle = m_store.add_received(build_control_file(header, cover, { record }));
@@ -132,7 +203,7 @@ void Reception::store_fax(const CallOutcome& outcome)
         log_line("call from %s: cannot queue the received fax (CAS code %04X)", outcome.caller_number.c_str(), -handle);
         return;
     }
-    log_line("event %04X: fax of %zu page(s) received from %s (%s)%s", handle, pages.size(),
+    log_line("event %04X: fax of %d page(s) received from %s (%s)%s", handle, fax.pages,
              outcome.caller_number.c_str(), outcome.remote_ident.c_str(),
              outcome.cas_error ? ", call failed" : "");
 }

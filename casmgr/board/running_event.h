@@ -27,12 +27,17 @@ struct RunningEvent {
     std::vector<int> pages_per_record;  // of the prepared pages, for the current file
     std::string tiff;                   // prepared or polled pages in the spool
     std::chrono::steady_clock::time_point placed_at;
+    bool preparing = false;        // its pages are being prepared on the worker
+    bool abort_requested = false;  // cancelled while preparing
+    bool ending = false;           // its call has ended; what came is being stored
 };
 
 // Header byte the tools leave unused: dial attempts of a pending event so far.
 constexpr std::size_t HEADER_ATTEMPTS_OFFSET = 123;
 // Two more (16-bit): destinations of a group event already queued on their own.
 constexpr std::size_t HEADER_GROUP_SPLIT_OFFSET = 141;
+// One more: attempts at preparing its pages that have not come back.
+constexpr std::size_t HEADER_PREPARATIONS_OFFSET = 143;
 
 // The control file split into its parts. The store has checked the file
 // before queueing it; nothing when it is too short for what it claims.

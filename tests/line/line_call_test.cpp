@@ -504,7 +504,8 @@ TEST_F(Exchange, TheLogKeepsItsLimitAndTheDeleteFlagIsHonoured)
         wait_for_events(1, LOG, std::min<std::size_t>(flag + 1, 2));
     }
     std::vector<QueuedEvent> logged;
-    for (int i = 0; i < 500 && (logged.empty() || logged.back().handle != last); ++i) {
+    // A walk may see an entry that the next one trims; wait for a settled log.
+    for (int i = 0; i < 500 && (logged.size() != 2 || logged.back().handle != last); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         logged = wait_for_events(1, LOG, 2);
     }
