@@ -6,6 +6,7 @@
 #include "cas.h"
 #include "cas_protocol.h"
 #include "control_file.h"
+#include "events.h"
 #include "manager.h"
 #include "process.h"
 #include "seed.h"
@@ -53,18 +54,6 @@ inline FileTransferRecord file_record(const std::string& path, std::uint8_t type
     record.file_path = path;
     record.file_size = size;
     return record;
-}
-
-// Everything a descriptor returned by cas_open_file reads, then closes it.
-inline std::string read_descriptor(int fd)
-{
-    std::string bytes;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return bytes;
 }
 
 // A connection of its own to a board, speaking the wire format directly, for
