@@ -6,6 +6,8 @@
 // them prints or ends the program.
 #pragma once
 
+#include "cas_codes.h"
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -20,14 +22,14 @@
 // Results
 
 // CAS error codes that page operations report.
-inline constexpr std::uint16_t PAGE_BAD_HEADER = 0x0282;      // "Bad PCX file header" (also a bad TIFF)
-inline constexpr std::uint16_t PAGE_END_OF_FILE = 0x0283;     // "Unexpected end of file"
-inline constexpr std::uint16_t PAGE_FILE_NOT_FOUND = 0x0302;  // "File not found"
-inline constexpr std::uint16_t PAGE_ACCESS_DENIED = 0x0305;   // "Access denied"
-inline constexpr std::uint16_t PAGE_NO_MEMORY = 0x0308;       // "Insufficient memory"
-inline constexpr std::uint16_t PAGE_DISK_FULL = 0x07CF;       // "Disk full during file conversion"
-inline constexpr std::uint16_t PAGE_LOGO_UNREADABLE = 0x07D2; // "Error accessing PCX include file"
-inline constexpr std::uint16_t PAGE_LOGO_BAD = 0x07D3;        // "Error in PCX include file"
+inline constexpr std::uint16_t PAGE_BAD_HEADER = cas_value(CasCode::bad_pcx_header);  // also a bad TIFF
+inline constexpr std::uint16_t PAGE_END_OF_FILE = cas_value(CasCode::unexpected_end_of_file);
+inline constexpr std::uint16_t PAGE_FILE_NOT_FOUND = cas_value(CasCode::file_not_found);
+inline constexpr std::uint16_t PAGE_ACCESS_DENIED = cas_value(CasCode::access_denied);
+inline constexpr std::uint16_t PAGE_NO_MEMORY = cas_value(CasCode::insufficient_memory);
+inline constexpr std::uint16_t PAGE_DISK_FULL = cas_value(CasCode::conversion_disk_full);
+inline constexpr std::uint16_t PAGE_LOGO_UNREADABLE = cas_value(CasCode::logo_unreadable);
+inline constexpr std::uint16_t PAGE_LOGO_BAD = cas_value(CasCode::logo_bad);
 
 // The outcome of an operation that returns nothing: code 0 is success; any
 // other code is the CAS error, with a short English detail for logs.

@@ -24,20 +24,6 @@ constexpr int PASS_WAIT_MS = 100;
 
 const char* const LOG_RULE = "--- ---------- ------ - ---- -------------------- -------- -------- --------";
 
-std::size_t read_up_to(int fd, std::uint8_t* buffer, std::size_t count)
-{
-    std::size_t total = 0;
-    while (total < count) {
-        ssize_t got = ::read(fd, buffer + total, count - total);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        total += static_cast<std::size_t>(got);
-    }
-    return total;
-}
-
 std::tm local_now()
 {
     std::time_t now = std::time(nullptr);
@@ -201,24 +187,20 @@ void handle_received_event(std::uint16_t handle)
     int fd = cas_open_file(handle, 0, RECEIVE_QUEUE);
     if (fd < 0)
         return;
-    HeaderBytes header_bytes {};
-    if (read_up_to(fd, header_bytes.data(), header_bytes.size()) != header_bytes.size() || header_bytes[0] > 1) {
-        ::close(fd);
-        return;
-    }
-    ControlFileHeader header = decode_header(header_bytes);
-    ::lseek(fd, header.record_offset, SEEK_SET);
-    int printed = 0;
-    for (int index = 0; index < header.file_count; ++index) {
-        RecordBytes record_bytes {};
-        if (read_up_to(fd, record_bytes.data(), record_bytes.size()) != record_bytes.size()) {
-            ::close(fd);
-            return;
-        }
-        if (decode_record(record_bytes).file_status == FILE_NEW)
-            printed += print_received_fax(handle, index, header);
-    }
+    std::optional<ControlFile> control_file = read_control_file(fd);
     ::close(fd);
+    if (!control_file)
+        return;
+    ControlFileHeader header = control_file->header();
+    if (header.event_type > EVENT_RECEIVE)
+        return;
+    int printed = 0;
+    for (std::size_t index = 0; index < control_file->record_count(); ++index)
+        if (control_file->record(index).file_status == FILE_NEW)
+            printed += print_received_fax(handle, static_cast<int>(index), header);
+    // A file that ends before its last record is never deleted.
+    if (control_file->record_count() < header.file_count)
+        return;
     if (printed > 0 && settings().after_print == AfterPrint::remove)
         delete_printed_event(handle);
 }

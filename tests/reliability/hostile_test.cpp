@@ -419,8 +419,7 @@ TEST_F(GroupMemberDocumentsTest, QueuedDocumentsAreCopiesOfWhatTheMemberPassed)
         control_file_bytes(header, "cover", { file_record(pages.string()), file_record(notes.string(), 0) }));
     ASSERT_GT(handle, 0) << m_manager->log();
     std::string task = queued_task(handle);
-    std::string logo_copy = get_text(std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size()),
-                                     HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH);
+    std::string logo_copy = control_file_header(std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size())).logo_path;
     EXPECT_NE(logo_copy, logo.string());
     EXPECT_EQ(read_file(logo_copy), "the member's logo");
 
@@ -471,7 +470,7 @@ TEST_F(GroupMemberDocumentsTest, FilesOnlyTheManagerCanReadNeverReachAMember)
     int handle = member_submits(control_file_bytes(with_logo, "cover", { file_record(pages.string()) }));
     ASSERT_GT(handle, 0) << m_manager->log();
     std::string task = queued_task(handle);
-    EXPECT_EQ(task[HEADER_LOGO_OFFSET], '\0');
+    EXPECT_EQ(control_file_header(std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size())).logo_path, "");
 
     // The document of an event the manager's own user queued stays closed to
     // the member; the manager's user still opens it.
