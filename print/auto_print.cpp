@@ -6,6 +6,7 @@
 #include "console.h"
 #include "control_file.h"
 #include "frame.h"
+#include "printable.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -88,7 +89,7 @@ void log_printed_fax(const ControlFileHeader& header, int pages, long print_time
     std::string received_time = formatted("%d:%02d:%02d", time.hour, time.minute, time.second);
     std::tm now = local_now();
     write_log_line(formatted(" %d  %-10.10s %-8.8s %4d %-20.20s %-8.8s %-8.8s %-8.8s", settings().current_board + 1,
-                             received_date.c_str(), received_time.c_str(), pages, header.station_id.c_str(),
+                             received_date.c_str(), received_time.c_str(), pages, printable_text(header.station_id).c_str(),
                              today_text(now).c_str(), clock_text(now).c_str(),
                              hours_minutes_seconds(print_time).c_str()));
 }

@@ -4,6 +4,7 @@
 #include "control_file.h"
 #include "frame.h"
 #include "pending_table.h"
+#include "shown_fields.h"
 #include "tag_match.h"
 
 #include <cstdio>
@@ -76,14 +77,14 @@ void list_group_destinations(int handle)
     if (!bytes)
         return;
     for (const GroupControlRecord& record : group_file_records(*bytes))
-        std::fputs(group_line(record).c_str(), stdout);
+        std::fputs(group_line(shown_group_record(record)).c_str(), stdout);
 }
 
 // The files an event will send, as far as its control file holds records.
 void list_event_files(const ControlFile& control_file)
 {
     for (const FileTransferRecord& record : control_file.records())
-        std::fputs(pending_file_line(record).c_str(), stdout);
+        std::fputs(pending_file_line(shown_record(record)).c_str(), stdout);
 }
 
 // One event's row and the lines under it; true when the row was printed.
@@ -99,7 +100,7 @@ bool show_event(int handle)
     ControlFileHeader header = control_file->header();
     if (!tag_matches(settings.match_text, header.tag))
         return false;
-    std::fputs(pending_row(handle, header, CALENDAR_ORDER[4]).c_str(), stdout);
+    std::fputs(pending_row(handle, shown_header(header), CALENDAR_ORDER[4]).c_str(), stdout);
     if (settings.group_info && is_group_event(header))
         list_group_destinations(handle);
     if (settings.verbose)

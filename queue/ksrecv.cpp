@@ -5,7 +5,9 @@
 #include "cas_protocol.h"
 #include "control_file.h"
 #include "frame.h"
+#include "printable.h"
 #include "receive_listing.h"
+#include "shown_fields.h"
 #include "tag_match.h"
 
 #include <cerrno>
@@ -125,9 +127,18 @@ bool name_exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Whether -w may replace a file of the received file's own name: never for
+// a fax (its names are date-stamped) nor for a hidden file, whose name the
+// far end chose (it could be the user's .profile).
+bool may_replace(const FileTransferRecord& record)
+{
+    std::string name = file_name_part(record.file_path);
+    return settings.overwrite && record.file_type != FILE_TYPE_DCX && !name.empty() && name.front() != '.';
+}
+
 // The names a received file may take, in the order they are tried: for a
 // DCX fax today's date-stamped names, else the file's own name and then its
-// letter variants (only its own name with -w).
+// letter variants (only its own name when -w may replace it).
 CandidateName destination_candidates(const FileTransferRecord& record)
 {
     if (record.file_type == FILE_TYPE_DCX) {
@@ -143,10 +154,11 @@ CandidateName destination_candidates(const FileTransferRecord& record)
     std::string name = file_name_part(record.file_path);
     if (name.empty() || name == "." || name == "..")
         return [](int) { return std::nullopt; };
-    return [name](int i) -> std::optional<std::string> {
+    bool replace = may_replace(record);
+    return [name, replace](int i) -> std::optional<std::string> {
         if (i == 0)
             return settings.destination + name;
-        if (settings.overwrite)
+        if (replace)
             return std::nullopt;
         // Variants run from "A" to "Z"; a name that cannot be varied has none.
         std::optional<std::string> varied = name_variant(name, i - 1);
@@ -173,7 +185,7 @@ bool move_received_file(int handle, int file_number, const FileTransferRecord& r
     CandidateName candidate = destination_candidates(record);
     MoveAttempt attempt;
     std::optional<std::string> own_name = candidate(0);
-    if (settings.overwrite && record.file_type != FILE_TYPE_DCX && own_name) {
+    if (may_replace(record) && own_name) {
         remove_regular_file(*own_name);
         attempt = { *own_name, move(*own_name) };
     } else {
@@ -184,7 +196,8 @@ bool move_received_file(int handle, int file_number, const FileTransferRecord& r
         return false;
     }
     std::string outcome = attempt.result == 0 ? "OK" : cas_error_text(static_cast<std::uint16_t>(-attempt.result));
-    std::printf("    %s --> %s:%s\n", record.file_path.c_str(), attempt.destination.c_str(), outcome.c_str());
+    std::printf("    %s --> %s:%s\n", printable_text(record.file_path).c_str(), printable_text(attempt.destination).c_str(),
+                outcome.c_str());
     return attempt.result == 0;
 }
 
@@ -254,7 +267,7 @@ EventOutcome process_event(int handle, const ControlFile& control_file)
     if (!tag_matches(settings.match_text, header.tag))
         return outcome;
     if (!settings.move_mode())
-        std::fputs(receive_event_line(header).c_str(), stdout);
+        std::fputs(receive_event_line(shown_header(header)).c_str(), stdout);
 
     bool selected = event_selected(settings.selection, header);
     bool complete = selected;
@@ -267,7 +280,7 @@ EventOutcome process_event(int handle, const ControlFile& control_file)
     for (std::size_t index = 0; index < control_file.record_count(); ++index) {
         FileTransferRecord record = control_file.record(index);
         if (!settings.move_mode()) {
-            std::fputs(receive_file_line(header, record).c_str(), stdout);
+            std::fputs(receive_file_line(shown_header(header), shown_record(record)).c_str(), stdout);
             if (record.file_status == FILE_NEW)
                 ++outcome.new_files;
             continue;

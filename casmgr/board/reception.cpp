@@ -7,6 +7,7 @@
 #include "running_event.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <new>
 #include <cstdio>
@@ -34,10 +35,15 @@ std::uint8_t file_type_of(const std::string& name)
     return FILE_TYPE_OTHER;
 }
 
-bool exists_in(int directory, const std::string& name)
+// A name received_fax_name could give: a date and counter in hex digits,
+// then ".DCX" in any case.
+bool shaped_like_received_fax(const std::string& name)
 {
-    struct stat st;
-    return ::fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || trimmed_upper(name.substr(dot + 1)) != "DCX" || dot < 8 || dot > 9)
+        return false;
+    return std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 // A standard-resolution page with every row twice: stored faxes are read
@@ -164,11 +170,14 @@ void Reception::store_fax(const CallOutcome& outcome, const DecodedFax& fax)
         cas_error = TOO_MANY_RECEIVED_PAGES;
     std::time_t now = std::time(nullptr);
     std::tm local = local_time(now);
+    // Created as a new file under the first free name: a name taken meanwhile
+    // is never replaced, the next one is tried.
     std::string name;
-    for (int counter = 0; counter < 4096 && name.empty(); ++counter)
-        if (!exists_in(m_store.received_directory_fd(), received_fax_name(local, counter)))
-            name = received_fax_name(local, counter);
-    int error = name.empty() ? EEXIST : m_store.files().write_atomically(m_store.received_directory_fd(), name, fax.dcx);
+    int error = EEXIST;
+    for (int counter = 0; counter < 4096 && error == EEXIST; ++counter) {
+        name = received_fax_name(local, counter);
+        error = m_store.files().write_new(m_store.received_directory_fd(), name, fax.dcx);
+    }
     if (error != 0) {
         log_line("call from %s: %d page(s) lost, cannot store them: %s", outcome.caller_number.c_str(), fax.pages,
                  std::strerror(error));
@@ -218,8 +227,11 @@ void Reception::store_files(const CallOutcome& outcome)
     for (const TransferFile& file : outcome.received_files) {
         std::string spool_name = base_name(file.path);
         std::string name;
+        // The names of received faxes are theirs alone: a file named like
+        // one is kept under another name.
+        std::string wanted = shaped_like_received_fax(file.name) ? "_" + file.name : file.name;
         for (int n = 0; n < 1000 && name.empty(); ++n) {
-            std::string candidate = n == 0 ? file.name : std::to_string(n) + "-" + file.name;
+            std::string candidate = n == 0 ? wanted : std::to_string(n) + "-" + wanted;
             if (plain_file_name(candidate)
                 && m_store.files().move(spool, spool_name, m_store.received_directory_fd(), candidate) == 0)
                 name = candidate;
