@@ -7,6 +7,7 @@
 #include "config.h"
 #include "control_file.h"
 #include "fax_test_pages.h"
+#include "prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -412,8 +413,8 @@ TEST_F(Exchange, AFileTransferLandsInTheReceiveQueueUnderItsName)
 // and nothing the member could not.
 TEST_F(Exchange, AGroupMemberSendsWhatItCanReadAndNothingElse)
 {
-    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
-        GTEST_SKIP() << "needs root and setpriv to run the tools as another user";
+    REQUIRE_PREREQUISITE(is_root() && have_program("/usr/bin/setpriv"),
+                         "needs root and setpriv to run the tools as another user");
     board(2, answering());
     // Started last, board 1 opens the shared run directory to its group.
     board(1, answering(), { "-g", "65533" });

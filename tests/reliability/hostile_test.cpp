@@ -3,6 +3,7 @@
 // elsewhere, control files that lie, clients that stall or flood. Each is
 // refused or handled without harm, and the manager keeps serving.
 #include "fixture.h"
+#include "prerequisites.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -342,8 +343,7 @@ class GroupMemberDocumentsTest : public HostileTest {
 protected:
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "needs root to run a client as another user";
+        REQUIRE_PREREQUISITE(is_root(), "needs root to run a client as another user");
         HostileTest::SetUp();
         ASSERT_EQ(m_manager->stop(), 0);
         m_manager = std::make_unique<CasManager>(1, cas(), std::vector<std::string> { "-H", "-g", "65533" });

@@ -8,6 +8,7 @@
 #include "seed.h"
 #include "t38_managers.h"
 #include "udptl.h"
+#include "prerequisites.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -32,16 +33,6 @@ long long ms_since(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
-
-// Fails under CI, skips elsewhere: a prerequisite of the machine is missing.
-#define REQUIRE_OR_SKIP(condition, why)                    \
-    do {                                                   \
-        if (!(condition)) {                                \
-            if (std::getenv("CI"))                         \
-                FAIL() << why;                             \
-            GTEST_SKIP() << why;                           \
-        }                                                  \
-    } while (0)
 
 // The far end of a call, over a plain TCP socket to the board's T.38 port.
 class RawPeer {
@@ -391,10 +382,10 @@ TEST_F(PeersTest, FarEndFileNamesCannotHideReadAsOptionsOrReplaceDotFiles)
 // ahead of the call's packets, no longer ends a T.38 call.
 TEST_F(PeersTest, OneSpoofedDatagramDoesNotEndAT38Call)
 {
-    REQUIRE_OR_SKIP(::geteuid() == 0, "spoofing a datagram's source needs raw sockets (root)");
+    REQUIRE_PREREQUISITE(::geteuid() == 0, "spoofing a datagram's source needs raw sockets (root)");
     int sniffer = ::socket(AF_INET, SOCK_RAW, IPPROTO_UDP);
     int spoofer = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
-    REQUIRE_OR_SKIP(sniffer >= 0 && spoofer >= 0, "no raw sockets here");
+    REQUIRE_PREREQUISITE(sniffer >= 0 && spoofer >= 0, "no raw sockets here");
     UniqueFd sniff(sniffer), spoof(spoofer);
 
     std::uint16_t port_a = base_port(), port_b = static_cast<std::uint16_t>(base_port() + 1);

@@ -6,6 +6,7 @@
 #include "line_errors.h"
 #include "manager.h"
 #include "udptl_channel.h"
+#include "prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -134,9 +135,9 @@ TEST_F(T38Lines, PeersCanBeIpv6Hosts)
     UniqueFd probe(::socket(AF_INET6, SOCK_DGRAM, 0));
     PeerAddress loopback;
     std::string error;
-    if (probe.get() < 0 || !parse_peer_address("[::1]:9", loopback, error)
-        || ::bind(probe.get(), reinterpret_cast<const sockaddr*>(&loopback.storage), loopback.length) != 0)
-        GTEST_SKIP() << "no IPv6 loopback here; skipped";
+    bool ipv6 = probe.get() >= 0 && parse_peer_address("[::1]:9", loopback, error)
+        && ::bind(probe.get(), reinterpret_cast<const sockaddr*>(&loopback.storage), loopback.length) == 0;
+    REQUIRE_PREREQUISITE(ipv6, "no IPv6 loopback here");
     make_fax_tiff(m_pages / "sent.tif", 1, false);
     std::uint16_t caller_port = free_port(), called_port = free_port();
     FaxLine caller(settings("SIX ONE", caller_port, "* t38 [::1]:" + std::to_string(called_port)));
