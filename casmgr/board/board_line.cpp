@@ -1,4 +1,5 @@
 #include "board_line.h"
+#include "board_settings.h"
 
 #include "board_status.h"
 #include "board_text.h"
@@ -59,6 +60,7 @@ bool BoardLine::open(std::string& error)
     }
     clean_spool();
     m_reception = std::make_unique<Reception>(m_store, m_spool, m_worker);
+    m_reception->set_command(&m_reception_command);
     LineSettings settings;
     settings.number = m_options.number;
     settings.spool_directory = m_spool;
@@ -75,6 +77,11 @@ bool BoardLine::open(std::string& error)
         log_line("DIALPLAN %s: not used; every number goes to the local exchange", untrusted.c_str());
     if (dial_plan && !settings.dial_plan.parse(*dial_plan, error))
         return false;
+    BoardSettings board_settings;
+    if (!load_board_settings(m_store.cas_directory_fd(), board_settings, error))
+        return false;
+    m_reception_command.configure(board_settings.reception_command, board_settings.reception_command_seconds,
+                                  m_options.board);
     m_line = std::make_unique<FaxLine>(settings);
     if (!m_line->start(error))
         return false;
@@ -86,6 +93,9 @@ bool BoardLine::open(std::string& error)
         log_line("board %d takes calls from T.38 peers on port %u", m_options.board, m_options.t38_port);
     if (!m_options.number.empty())
         log_line("board %d on the exchange as %s", m_options.board, normalise_number(m_options.number).c_str());
+    if (m_reception_command.enabled())
+        log_line("board %d runs %s after every reception (time limit %d s)", m_options.board,
+                 printable(board_settings.reception_command).c_str(), board_settings.reception_command_seconds);
     return true;
 }
 
@@ -345,11 +355,14 @@ int BoardLine::milliseconds_until_service() const
     // A polled send waits for its caller without a call on the line; the
     // line's descriptor wakes the loop when one has polled.
     bool waiting_for_poll = m_running && m_running->kind == EventKind::polled_send && !in_call;
-    return in_call || (m_running && !waiting_for_poll) ? SERVICE_DURING_CALL_MS : -1;
+    int line_wants = in_call || (m_running && !waiting_for_poll) ? SERVICE_DURING_CALL_MS : -1;
+    int command_wants = m_reception_command.milliseconds_until_service();
+    return line_wants < 0 || (command_wants >= 0 && command_wants < line_wants) ? command_wants : line_wants;
 }
 
 void BoardLine::service()
 {
+    m_reception_command.service();
     m_line->set_ring_count(m_config.ring_count);
     bool line_was_idle = !m_line->status().busy;
     while (auto outcome = m_line->take_outcome()) {
