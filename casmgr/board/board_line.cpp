@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr std::uint16_t UNKNOWN_TASK_TYPE = 0x0280;
-constexpr std::uint16_t NO_FILES = 0x0286;
-constexpr std::uint16_t MANUAL_CONNECT_STALE = 0x0289;
+constexpr std::uint16_t UNKNOWN_TASK_TYPE = cas_value(CasCode::unknown_task_type);
+constexpr std::uint16_t NO_FILES = cas_value(CasCode::no_files);
+constexpr std::uint16_t MANUAL_CONNECT_STALE = cas_value(CasCode::manual_connect_stale);
 
 // Preparations that never came back (the manager died in them) before the
 // event is failed rather than tried again.
@@ -127,7 +127,7 @@ bool BoardLine::start(std::uint16_t handle, const Bytes& control_file)
         RunningEvent unreadable;
         unreadable.handle = handle;
         unreadable.control_file = control_file;
-        finish(unreadable, 0x0208, nullptr);
+        finish(unreadable, cas_value(CasCode::bad_control_file), nullptr);
         return true;
     }
     auto event = std::make_unique<RunningEvent>(std::move(*parsed));
@@ -206,14 +206,16 @@ bool BoardLine::go_on_line(std::unique_ptr<RunningEvent> event)
 // start. 0, or the code the event fails with.
 std::uint16_t BoardLine::count_preparation(RunningEvent& event)
 {
-    std::uint8_t unfinished = event.control_file[HEADER_PREPARATIONS_OFFSET];
+    ControlFileHeader on_disk = control_file_header(event.control_file);
+    std::uint8_t unfinished = on_disk.unfinished_preparations;
     if (unfinished >= MAX_UNFINISHED_PREPARATIONS) {
         log_line("event %04X: the manager stopped %d times while preparing its pages; not tried again", event.handle,
                  unfinished);
         return PAGE_NO_MEMORY;
     }
     Bytes counted = event.control_file;
-    counted[HEADER_PREPARATIONS_OFFSET] = static_cast<std::uint8_t>(unfinished + 1);
+    on_disk.unfinished_preparations = static_cast<std::uint8_t>(unfinished + 1);
+    set_control_file_header(counted, on_disk);
     if (int result = m_store.rewrite(cas::QUEUE_PENDING, event.handle, counted); result < 0)
         return static_cast<std::uint16_t>(-result);
     event.control_file = std::move(counted);
@@ -224,9 +226,11 @@ std::uint16_t BoardLine::count_preparation(RunningEvent& event)
 void BoardLine::uncount_preparation(RunningEvent& event)
 {
     Bytes bytes = event.control_file;
-    if (bytes[HEADER_PREPARATIONS_OFFSET] == 0)
+    ControlFileHeader on_disk = control_file_header(bytes);
+    if (on_disk.unfinished_preparations == 0)
         return;
-    bytes[HEADER_PREPARATIONS_OFFSET] = static_cast<std::uint8_t>(bytes[HEADER_PREPARATIONS_OFFSET] - 1);
+    --on_disk.unfinished_preparations;
+    set_control_file_header(bytes, on_disk);
     if (int result = m_store.rewrite(cas::QUEUE_PENDING, event.handle, bytes); result < 0)
         log_line("event %04X: cannot record that its pages are prepared (CAS code %04X)", event.handle, -result);
     else
@@ -311,7 +315,7 @@ bool BoardLine::place(RunningEvent& event)
 int BoardLine::abort()
 {
     if (!m_running && !m_line->status().busy)
-        return -0x0202;
+        return cas_failure(CasCode::event_not_found);
     if (m_running && m_running->preparing) {
         m_running->abort_requested = true;
         return 0;
@@ -420,7 +424,7 @@ bool BoardLine::retry_later(RunningEvent& event, const CallOutcome& outcome)
     bool dial_failure = outcome.cas_error == line_error::CANT_GET_THROUGH;
     if (!dial_failure)
         return false;
-    int attempts = event.control_file[HEADER_ATTEMPTS_OFFSET];
+    int attempts = control_file_header(event.control_file).dial_attempts;
     if (attempts >= m_config.dial_retries)
         return false;
     std::time_t next = std::time(nullptr) + static_cast<std::time_t>(m_config.retry_minutes) * 60;
@@ -431,7 +435,9 @@ bool BoardLine::retry_later(RunningEvent& event, const CallOutcome& outcome)
     header.event_status = STATUS_WAITING;
     Bytes bytes = event.control_file;
     patch_call_fields(bytes, header);
-    bytes[HEADER_ATTEMPTS_OFFSET] = static_cast<std::uint8_t>(attempts + 1);
+    ControlFileHeader on_disk = control_file_header(bytes);
+    on_disk.dial_attempts = static_cast<std::uint8_t>(attempts + 1);
+    set_control_file_header(bytes, on_disk);
     if (m_store.rewrite(cas::QUEUE_PENDING, event.handle, bytes) < 0)
         return false;
     log_line("event %04X: %s; retry %d of %d at %02d:%02d", event.handle, outcome.reason.c_str(), attempts + 1,

@@ -1,7 +1,7 @@
 #include "reception.h"
 
 #include "board_text.h"
-#include "control_check.h"
+#include "control_file.h"
 #include "line_errors.h"
 #include "log.h"
 #include "pages.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::uint16_t TOO_MANY_RECEIVED_PAGES = 0x0288;
+constexpr std::uint16_t TOO_MANY_RECEIVED_PAGES = cas_value(CasCode::too_many_received_pages);
 
 std::uint8_t file_type_of(const std::string& name)
 {
@@ -203,7 +203,7 @@ bool Reception::store_fax(const CallOutcome& outcome, const DecodedFax& fax)
     ControlFileHeader header;
     header.event_type = EVENT_RECEIVE;
     header.transfer_type = fax.standard ? TRANSFER_FAX_STANDARD : TRANSFER_FAX_FINE;
-    header.event_status = static_cast<std::int16_t>(cas_error == 0 ? 0 : -static_cast<int>(cas_error));
+    header.event_status = ended_status(cas_error);
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time(dos_time_from(local));
     header.phone_number = outcome.caller_number;
@@ -222,7 +222,7 @@ bool Reception::store_fax(const CallOutcome& outcome, const DecodedFax& fax)
     record.file_pages = static_cast<std::int16_t>(fax.pages);
     record.file_path = m_store.cas_directory() + "RECEIVED/" + name;
     std::string cover = outcome.cover_text.substr(0, 60000);
-    int handle = m_store.add_received(build_control_file(header, cover, { record }));
+    int handle = m_store.add_received(ControlFile::build(header, cover, { record }).take_bytes());
     if (handle < 0) {
         m_store.files().remove(m_store.received_directory_fd(), name);
         log_line("call from %s: cannot queue the received fax (CAS code %04X)", outcome.caller_number.c_str(), -handle);
@@ -273,13 +273,13 @@ bool Reception::store_files(const CallOutcome& outcome)
     ControlFileHeader header;
     header.event_type = EVENT_RECEIVE;
     header.transfer_type = TRANSFER_FILE;
-    header.event_status = static_cast<std::int16_t>(outcome.cas_error == 0 ? 0 : -static_cast<int>(outcome.cas_error));
+    header.event_status = ended_status(outcome.cas_error);
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time(dos_time_from(local));
     header.phone_number = outcome.caller_number;
     header.sender = outcome.sender_name;
     header.cover_page = outcome.cover_text.empty() ? 0 : 1;
-    int handle = m_store.add_received(build_control_file(header, outcome.cover_text.substr(0, 60000), records));
+    int handle = m_store.add_received(ControlFile::build(header, outcome.cover_text.substr(0, 60000), records).take_bytes());
     if (handle < 0) {
         log_line("call from %s: cannot queue the received files (CAS code %04X)", outcome.caller_number.c_str(), -handle);
         return false;
