@@ -1,5 +1,6 @@
 #include "config.h"
 
+#include "config_files.h"
 #include "log.h"
 #include "store_files.h"
 
@@ -7,10 +8,35 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// Moves CASMGR.CFG aside into QUARANTINE/ under the first free name with the
+// suffix; the name it got.
+std::string quarantine_config(StoreFiles& files, int cas_directory, int quarantine_directory, const std::string& suffix)
+{
+    std::string target = std::string(CONFIG_FILE_NAME) + suffix;
+    for (int attempt = 1; files.move(cas_directory, CONFIG_FILE_NAME, quarantine_directory, target) == EEXIST;
+         ++attempt)
+        target = std::string(CONFIG_FILE_NAME) + suffix + "." + std::to_string(attempt);
+    return target;
+}
+
+} // namespace
+
 bool load_config(StoreFiles& files, int cas_directory, int quarantine_directory, ManagerConfig& config,
                  std::string& error)
 {
-    auto bytes = files.read_whole(cas_directory, CONFIG_FILE_NAME, CONFIG_READ_LIMIT);
+    // Settings another user planted or may change are not the manager's: they
+    // are moved aside and replaced by the defaults.
+    std::optional<Bytes> bytes;
+    if (std::string fault = configuration_file_fault(cas_directory, CONFIG_FILE_NAME); !fault.empty()) {
+        std::string target = quarantine_config(files, cas_directory, quarantine_directory, ".untrusted");
+        log_line("%s %s: not used, quarantined as QUARANTINE/%s; the default settings apply", CONFIG_FILE_NAME,
+                 fault.c_str(), target.c_str());
+        errno = ENOENT;
+    } else {
+        bytes = files.read_whole(cas_directory, CONFIG_FILE_NAME, CONFIG_READ_LIMIT);
+    }
     if (auto on_disk = bytes ? config_of_file(*bytes) : std::nullopt) {
         config = *on_disk;
         if (config.log_limit < 1) {
@@ -20,10 +46,7 @@ bool load_config(StoreFiles& files, int cas_directory, int quarantine_directory,
         return true;
     }
     if (bytes) {
-        std::string target = std::string(CONFIG_FILE_NAME) + ".short";
-        for (int attempt = 1; files.move(cas_directory, CONFIG_FILE_NAME, quarantine_directory, target) == EEXIST;
-             ++attempt)
-            target = std::string(CONFIG_FILE_NAME) + ".short." + std::to_string(attempt);
+        std::string target = quarantine_config(files, cas_directory, quarantine_directory, ".short");
         log_line("%s is too short; quarantined as QUARANTINE/%s", CONFIG_FILE_NAME, target.c_str());
     } else if (errno != ENOENT) {
         error = std::string("cannot read ") + CONFIG_FILE_NAME + ": " + std::strerror(errno);
@@ -41,7 +64,10 @@ bool load_config(StoreFiles& files, int cas_directory, int quarantine_directory,
 
 int save_ring_count(StoreFiles& files, int cas_directory, const ManagerConfig& config)
 {
-    auto bytes = files.read_whole(cas_directory, CONFIG_FILE_NAME, CONFIG_READ_LIMIT);
+    // Bytes of a file that is not the manager's own are not kept.
+    std::optional<Bytes> bytes;
+    if (configuration_file_fault(cas_directory, CONFIG_FILE_NAME).empty())
+        bytes = files.read_whole(cas_directory, CONFIG_FILE_NAME, CONFIG_READ_LIMIT);
     return files.write_atomically(cas_directory, CONFIG_FILE_NAME,
                                   config_with_ring_count(bytes ? *bytes : Bytes {}, config));
 }

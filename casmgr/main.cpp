@@ -4,11 +4,13 @@
 #include "board_socket.h"
 #include "config.h"
 #include "connections.h"
+#include "control_file.h"
 #include "log.h"
 #include "queue_store.h"
 #include "request_server.h"
 #include "scheduler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +20,8 @@
 #include <grp.h>
 #include <optional>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -194,6 +198,23 @@ sigset_t install_signal_handlers()
     return waiting;
 }
 
+// Raises the soft limit on open descriptors as far as the hard limit allows
+// (within reason); returns the limit in force.
+std::size_t raise_descriptor_limit()
+{
+    constexpr rlim_t WANTED = 65536;
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    rlim_t wanted = limit.rlim_max == RLIM_INFINITY ? WANTED : std::min(limit.rlim_max, WANTED);
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted)
+        return static_cast<std::size_t>(std::min(limit.rlim_cur, WANTED));
+    limit.rlim_cur = wanted;
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0 && ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
 // The event loop: clients, the line and the schedule, until a stop signal.
 void serve(BoardSocket& board_socket, Connections& connections, Scheduler& scheduler, WorkResults& work,
            const sigset_t& waiting_mask)
@@ -201,6 +222,8 @@ void serve(BoardSocket& board_socket, Connections& connections, Scheduler& sched
     std::vector<pollfd> fds;
     while (!stop_requested) {
         scheduler.run(std::time(nullptr));
+        // Before the poll set is made: expiring removes clients.
+        int client_deadline_ms = connections.expire(Connections::Clock::now());
         fds.clear();
         fds.push_back(pollfd { board_socket.fd(), POLLIN, 0 });
         int line_fd = scheduler.line() ? scheduler.line()->descriptor() : -1;
@@ -208,6 +231,8 @@ void serve(BoardSocket& board_socket, Connections& connections, Scheduler& sched
         fds.push_back(pollfd { work.descriptor(), POLLIN, 0 });
         connections.add_poll_entries(fds);
         int timeout_ms = scheduler.milliseconds_until_next_pass();
+        if (client_deadline_ms >= 0 && (timeout_ms < 0 || client_deadline_ms < timeout_ms))
+            timeout_ms = client_deadline_ms;
         timespec timeout { timeout_ms / 1000, (timeout_ms % 1000) * 1000000L };
         int ready = ::ppoll(fds.data(), fds.size(), timeout_ms >= 0 ? &timeout : nullptr, &waiting_mask);
         if (ready <= 0)
@@ -236,6 +261,7 @@ int main(int argc, char** argv)
 {
     Settings settings = parse_command_line(argc, argv);
     sigset_t waiting_mask = install_signal_handlers();
+    std::size_t descriptor_limit = raise_descriptor_limit();
 
     // The board first: a second manager for it stops here, before it
     // touches the CAS directory that the first one works in.
@@ -247,6 +273,16 @@ int main(int argc, char** argv)
     QueueStore store(files);
     if (!store.open(settings.cas_directory, error))
         return refuse_start(error, &board_socket);
+    // A received fax's full path must fit a file record whole: cut, two names
+    // could come out alike and name one file.
+    constexpr std::size_t RECEIVED_FAX_PATH_PART = sizeof "RECEIVED/126C13FFF.DCX" - 1;
+    if (store.cas_directory().size() + RECEIVED_FAX_PATH_PART >= RECORD_PATH_WIDTH)
+        return refuse_start("the CAS directory's path " + store.cas_directory() + " is too long: received files "
+                                "would not fit the " + std::to_string(RECORD_PATH_WIDTH - 1) + " characters of a file record",
+                            &board_socket);
+    // Everything the manager creates from here on is its own alone: received
+    // faxes and files, spool pages, copies.
+    ::umask(0077);
     ManagerConfig config;
     if (!load_config(files, store.cas_directory_fd(), store.quarantine_directory_fd(), config, error))
         return refuse_start(error, &board_socket);
@@ -275,7 +311,7 @@ int main(int argc, char** argv)
     scheduler.hold(settings.hold);
     RequestServer server(store, scheduler, config);
     server.set_copy_worker(&copy_worker);
-    Connections connections(server, settings.group);
+    Connections connections(server, settings.group, ConnectionLimits::for_descriptor_limit(descriptor_limit));
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,
              store.cas_directory().c_str(), board_socket.path().c_str(), store.count(0), store.count(1), store.count(2));
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,19 +97,27 @@ bool still_in_store(const FileTransferRecord& record)
     return record.file_status == FILE_NEW || record.file_status == FILE_READ;
 }
 
-// The path a client's destination descriptor stands for, as the record will
-// name it: the path the client gave when it is absolute, else what the
-// descriptor resolves to.
-std::optional<std::string> destination_path(const std::string& given, int fd)
+// The path of the file behind a client's destination descriptor, as the
+// record will name it: the path the client gave when it names that very file
+// (same device and inode), else the path the kernel knows the descriptor by.
+// A path that names another file is never recorded.
+std::optional<std::string> written_path(const std::string& given, int fd, const struct stat& written)
 {
-    if (!given.empty() && given.front() == '/' && given.find('\0') == std::string::npos)
+    auto names_written_file = [&](const std::string& path) {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 && info.st_dev == written.st_dev && info.st_ino == written.st_ino;
+    };
+    if (!given.empty() && given.front() == '/' && given.find('\0') == std::string::npos && names_written_file(given))
         return given;
     char resolved[PATH_MAX];
     std::string link = "/proc/self/fd/" + std::to_string(fd);
     ssize_t length = ::readlink(link.c_str(), resolved, sizeof resolved - 1);
-    if (length <= 0)
+    if (length <= 0 || resolved[0] != '/')
         return std::nullopt;
-    return std::string(resolved, static_cast<std::size_t>(length));
+    std::string path(resolved, static_cast<std::size_t>(length));
+    if (path.ends_with(" (deleted)"))
+        return std::nullopt;
+    return path;
 }
 
 } // namespace
@@ -183,7 +192,7 @@ Answer RequestServer::submit_task(const Request& request, int descriptor, Client
     bool queued = answer.reply.ax >= 0;
     for (const AttachedDocument& document : attached)
         if (!queued || !document.used)
-            m_store.documents().remove(document.copy_path);
+            discard_copy(document);
     return answer;
 }
 
@@ -198,6 +207,14 @@ Answer RequestServer::queue_task(const std::string& path, int descriptor, const 
         return result(code);
     std::string fault;
     auto control_file = ControlFile::checked(std::move(*bytes), fault);
+    if (control_file && documents_by_descriptor) {
+        // Before anything the control file names is opened here.
+        if (int refused = name_copies(*control_file, attached); refused < 0) {
+            log_line("refused control file %s of another user: a document or its group file was not passed",
+                     path.c_str());
+            return result(refused);
+        }
+    }
     if (control_file && is_group_event(control_file->header())) {
         int list = m_store.files().open_for_reading(m_store.cas_directory_fd(), control_file->header().phone_number);
         if (list < 0)
@@ -208,12 +225,6 @@ Answer RequestServer::queue_task(const std::string& path, int descriptor, const 
     if (!fault.empty()) {
         log_line("refused control file %s: %s", path.c_str(), fault.c_str());
         return refusal(CasCode::bad_control_file);
-    }
-    if (documents_by_descriptor) {
-        if (int refused = name_copies(*control_file, attached); refused < 0) {
-            log_line("refused control file %s of another user: a document was not passed", path.c_str());
-            return result(refused);
-        }
     }
     if (station_id) {
         ControlFileHeader header = control_file->header();
@@ -254,6 +265,13 @@ int RequestServer::name_copies(ControlFile& control_file, std::vector<AttachedDo
         control_file.set_record(i, record);
     }
     ControlFileHeader header = control_file.header();
+    if (is_group_event(header)) {
+        AttachedDocument* list = copy_for(ATTACHED_GROUP_FILE, m_store.cas_directory() + header.phone_number);
+        if (!list)
+            return cas_failure(CasCode::file_not_found);
+        header.phone_number = list->copy_path;
+        control_file.set_header(header);
+    }
     std::string logo = header.logo_path;
     std::string default_logo = (m_store.cas_directory() + m_config.default_logo).substr(0, HEADER_LOGO_WIDTH - 1);
     if (!logo.empty() && (m_config.default_logo.empty() || logo != default_logo)) {
@@ -304,6 +322,11 @@ Answer RequestServer::attach_document(const Request& request, int descriptor, Cl
         return refusal(CasCode::access_denied);
     document.device = info.st_dev;
     document.inode = info.st_ino;
+    if (document.number == ATTACHED_GROUP_FILE) {
+        // A group file is small: copied at once, under a name of the manager's.
+        int code = copy_group_file(descriptor, document.copy_path);
+        return copied(code, std::move(document), session);
+    }
     if (!m_copy_worker) {
         int code = m_store.documents().copy(descriptor, document.named_path, RECORD_PATH_WIDTH - 1, document.copy_path);
         return copied(code, std::move(document), session);
@@ -355,13 +378,57 @@ Answer RequestServer::copied(int code, AttachedDocument document, ClientSession&
     return result(0, 1);
 }
 
+// A member's group control file, copied into the CAS directory under the
+// first free name of the form kssend gives group files. The manager alone
+// creates it (O_EXCL), so no member can choose or change what it names.
+// 0 or a negated CAS code.
+int RequestServer::copy_group_file(int descriptor, std::string& copy_name)
+{
+    constexpr std::size_t GROUP_FILE_LIMIT = 1u << 20;
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || static_cast<std::uint64_t>(info.st_size) > GROUP_FILE_LIMIT)
+        return cas_failure(CasCode::bad_parameter);
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    int cas_directory = m_store.cas_directory_fd();
+    for (int counter = 0; counter < 4096; ++counter) {
+        std::string name = date_stamped_name("", local, counter, "gcf");
+        int copy = ::openat(cas_directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (copy < 0 && errno == EEXIST)
+            continue;
+        if (copy < 0)
+            return cas_code_from_errno(errno);
+        int code = copy_file_contents(descriptor, copy);
+        if (::close(copy) != 0 && code == 0)
+            code = cas_code_from_errno(errno);
+        if (code == 0 && ::fsync(cas_directory) != 0)
+            code = cas_code_from_errno(errno);
+        if (code != 0) {
+            ::unlinkat(cas_directory, name.c_str(), 0);
+            return code;
+        }
+        copy_name = name;
+        return 0;
+    }
+    return cas_failure(CasCode::file_exists);
+}
+
+void RequestServer::discard_copy(const AttachedDocument& document)
+{
+    if (document.number == ATTACHED_GROUP_FILE)
+        m_store.files().remove(m_store.cas_directory_fd(), document.copy_path);
+    else
+        m_store.documents().remove(document.copy_path);
+}
+
 void RequestServer::end_session(ClientSession& session)
 {
     if (session.deferred)
         session.deferred->abandoned = true;
     session.deferred.reset();
     for (const AttachedDocument& document : session.attached)
-        m_store.documents().remove(document.copy_path);
+        discard_copy(document);
     session.attached.clear();
 }
 
@@ -641,7 +708,7 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
         return refusal(CasCode::access_denied);
     if (target.st_size != 0)
         return refusal(CasCode::file_exists);  // never overwrite what is there
-    auto destination = destination_path(payload_path(request.payload), descriptor);
+    auto destination = written_path(payload_path(request.payload), descriptor, target);
     if (!destination || destination->size() >= RECORD_PATH_WIDTH)
         return refusal(CasCode::path_not_found);
 
@@ -655,6 +722,8 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
     Bytes before = control_file->bytes();
     record.file_status = FILE_MOVED;
     record.file_path = *destination;
+    record.moved_device = target.st_dev;
+    record.moved_inode = target.st_ino;
     control_file->set_record(request.cx - 1u, record);
     if (int failed = m_store.rewrite(QUEUE_RECEIVE, handle, control_file->take_bytes()); failed < 0) {
         // The new record may be on disk all the same (a directory sync that

@@ -46,9 +46,9 @@ struct ClientSession {
     // opened by the paths it names.
     bool documents_by_descriptor = false;
     struct AttachedDocument {
-        std::uint16_t number = 0;   // record number, 0 for the logo
+        std::uint16_t number = 0;   // record number, 0 for the logo, or ATTACHED_GROUP_FILE
         std::string named_path;     // as the control file names it
-        std::string copy_path;
+        std::string copy_path;      // a group file's: its name in the CAS directory
         dev_t device = 0;           // of the file the client passed
         ino_t inode = 0;
         bool used = false;
@@ -81,6 +81,8 @@ private:
     Answer queue_task(const std::string& path, int descriptor, const std::optional<std::string>& station_id,
                       bool documents_by_descriptor, std::vector<AttachedDocument>& attached);
     int name_copies(ControlFile& control_file, std::vector<AttachedDocument>& attached);
+    int copy_group_file(int descriptor, std::string& copy_name);
+    void discard_copy(const AttachedDocument& document);
     void remove_converted_originals(const std::vector<AttachedDocument>& attached);
     Answer abort_event();
     Answer find_first(const cas::Request& request, ClientSession& session);

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/stat.h>
@@ -39,10 +42,45 @@ struct Selection {
 Selection selection;
 BoardState board_state;
 
+constexpr const char* SERVICE_USER = "kestro";
+
+// The user, root, and the account of the system-wide service.
+bool trusted_owner(uid_t uid)
+{
+    if (uid == ::getuid() || uid == 0)
+        return true;
+    const passwd* service = ::getpwnam(SERVICE_USER);
+    return service && service->pw_uid == uid;
+}
+
+// Another user must not be able to stand in for the manager: the socket's
+// directory belongs to a trusted owner and no one else may change it, and
+// the process that accepts is a trusted owner's. Otherwise the tools would
+// hand their documents to whoever put a socket where they look.
+bool trusted_run_directory(const std::string& socket)
+{
+    std::string directory = socket.substr(0, socket.find_last_of('/'));
+    struct stat info {};
+    if (::lstat(directory.empty() ? "/" : directory.c_str(), &info) != 0)
+        return false;  // nothing there to connect to either
+    if (S_ISDIR(info.st_mode) && trusted_owner(info.st_uid) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    error_message("Not using %s: it belongs to another user or others may change it", directory.c_str());
+    return false;
+}
+
+bool trusted_server(int connection)
+{
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
+        && trusted_owner(credentials.uid);
+}
+
 int connect_path(const std::string& path)
 {
     sockaddr_un address {};
-    if (path.size() >= sizeof address.sun_path)
+    if (path.size() >= sizeof address.sun_path || !trusted_run_directory(path))
         return -1;
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, path.size());
@@ -53,6 +91,11 @@ int connect_path(const std::string& path)
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (!trusted_server(fd)) {
+        error_message("Not using %s: it is served by another user", path.c_str());
         ::close(fd);
         return -1;
     }
@@ -84,9 +127,18 @@ void disconnect()
     selection.connection = -1;
 }
 
+// True when the manager has closed the connection (an idle one it let go):
+// it is readable between requests only then.
+bool closed_by_manager(int connection)
+{
+    pollfd entry { connection, POLLIN, 0 };
+    return ::poll(&entry, 1, 0) != 0;
+}
+
 int connection_for(std::uint8_t multiplex)
 {
-    if (selection.connection >= 0 && selection.connected_multiplex == multiplex)
+    if (selection.connection >= 0 && selection.connected_multiplex == multiplex
+        && !closed_by_manager(selection.connection))
         return selection.connection;
     disconnect();
     selection.connection = connect_to(multiplex);
@@ -221,36 +273,62 @@ void require_installed_board()
 
 namespace {
 
+// The path of a group send's group control file (in the CAS directory, by
+// the name its header holds), or empty for any other event.
+std::string group_file_path(const ControlFileHeader& header)
+{
+    if (header.event_type != EVENT_GROUP_SEND && header.event_type != EVENT_GROUP_POLLED_RECEIVE)
+        return {};
+    std::array<std::uint8_t, 256> external {};
+    if (cas_get_external_data(external) < 0)
+        return {};
+    return decode_external_data(external).cas_directory + header.phone_number;
+}
+
+// One document for the manager, opened with the caller's rights: the reply,
+// or nothing when the caller cannot open it as a regular file.
+std::optional<cas::Reply> attach_document(const std::string& path, std::uint16_t number)
+{
+    int document = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (document < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(document, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(document);
+        return std::nullopt;
+    }
+    cas::Request request = make_request(cas::FN_ATTACH_DOCUMENT);
+    request.cx = number;
+    request.has_descriptor = true;
+    request.payload = cas::path_payload(path);
+    cas::Reply reply = call(request, document);
+    ::close(document);
+    return reply;
+}
+
 // A manager that serves other users than its own reads their documents only
-// through descriptors opened with their rights: each document goes ahead of
-// the task, until the manager says it reads them by path. A document that
-// cannot be opened here is left out; the manager decides what that means.
+// through descriptors opened with their rights: each document (and a group
+// send's group file) goes ahead of the task, until the manager says it reads
+// them by path. A document that cannot be opened here is left out; the
+// manager decides what that means.
 int pass_documents(int control_fd)
 {
     auto control_file = read_control_file(control_fd);
     std::vector<std::string> paths = control_file ? control_file->documents() : std::vector<std::string> {};
     for (std::size_t number = 0; number < paths.size(); ++number) {
-        const std::string& path = paths[number];
-        if (path.empty())
+        if (paths[number].empty())
             continue;
-        int document = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (document < 0)
-            continue;
-        struct stat info {};
-        if (::fstat(document, &info) != 0 || !S_ISREG(info.st_mode)) {
-            ::close(document);
-            continue;
-        }
-        cas::Request request = make_request(cas::FN_ATTACH_DOCUMENT);
-        request.cx = static_cast<std::uint16_t>(number);
-        request.has_descriptor = true;
-        request.payload = cas::path_payload(path);
-        cas::Reply reply = call(request, document);
-        ::close(document);
-        if (reply.ax < 0)
-            return reply.ax;
-        if (reply.bx == 0)
-            break;
+        auto reply = attach_document(paths[number], static_cast<std::uint16_t>(number));
+        if (reply && reply->ax < 0)
+            return reply->ax;
+        if (reply && reply->bx == 0)
+            return 0;
+    }
+    std::string group_file = control_file ? group_file_path(control_file->header()) : std::string();
+    if (!group_file.empty()) {
+        auto reply = attach_document(group_file, cas::ATTACHED_GROUP_FILE);
+        if (reply && reply->ax < 0)
+            return reply->ax;
     }
     return 0;
 }

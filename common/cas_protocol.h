@@ -39,6 +39,10 @@ enum Function : std::uint8_t {
     FN_ATTACH_DOCUMENT = 0x7A,
 };
 
+// The record number of an attached document that is a group send's group
+// control file (payload: its path in the CAS directory).
+constexpr std::uint16_t ATTACHED_GROUP_FILE = 0xFFFF;
+
 constexpr std::uint8_t QUEUE_PENDING = 0;
 constexpr std::uint8_t QUEUE_RECEIVE = 1;
 constexpr std::uint8_t QUEUE_LOG = 2;

@@ -145,6 +145,10 @@ void encode_record_into(std::span<std::uint8_t, FILE_RECORD_SIZE> bytes, const F
     put_field(bytes, RECORD_PATH_FIELD, record.file_path);
     bytes[95] = record.page_length_eighths;
     bytes[96] = record.page_length_inches;
+    put_u32(bytes, 97, static_cast<std::uint32_t>(record.moved_device));
+    put_u32(bytes, 101, static_cast<std::uint32_t>(record.moved_device >> 32));
+    put_u32(bytes, 105, static_cast<std::uint32_t>(record.moved_inode));
+    put_u32(bytes, 109, static_cast<std::uint32_t>(record.moved_inode >> 32));
 }
 
 RecordBytes encode_record(const FileTransferRecord& record)
@@ -165,6 +169,8 @@ FileTransferRecord decode_record(std::span<const std::uint8_t, FILE_RECORD_SIZE>
     record.file_path = get_field(bytes, RECORD_PATH_FIELD);
     record.page_length_eighths = bytes[95];
     record.page_length_inches = bytes[96];
+    record.moved_device = get_u32(bytes, 97) | static_cast<std::uint64_t>(get_u32(bytes, 101)) << 32;
+    record.moved_inode = get_u32(bytes, 105) | static_cast<std::uint64_t>(get_u32(bytes, 109)) << 32;
     return record;
 }
 

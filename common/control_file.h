@@ -99,6 +99,11 @@ struct FileTransferRecord {
     std::string file_path;              // 15, 80 bytes
     std::uint8_t page_length_eighths = 0;  // 95
     std::uint8_t page_length_inches = 0;   // 96
+    // A file the manager moved out of the receive queue: the device and
+    // inode of the file it wrote, so that deleting by the recorded path can
+    // tell it is still that file. Zero when not known.
+    std::uint64_t moved_device = 0;     // 97
+    std::uint64_t moved_inode = 0;      // 105
 };
 
 struct GroupControlRecord {

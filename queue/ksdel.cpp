@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,30 +134,65 @@ void apply_options(const ArgList& args)
     }
 }
 
+// A file an event's record names, and (for a file the manager moved out of
+// the receive queue) the device and inode of the file it wrote there.
+struct EventFile {
+    std::string path;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool identified() const { return device != 0 || inode != 0; }
+};
+
 // The regular files that an event's records name, as far as its control
-// file holds records.
-std::vector<std::string> files_of_event(const ControlFile& control_file)
+// file holds records. A moved file whose record does not say which file it
+// was is left alone: the path came from a client, and could name anyone's
+// file.
+std::vector<EventFile> files_of_event(const ControlFile& control_file)
 {
-    std::vector<std::string> paths;
+    std::vector<EventFile> files;
     for (const FileTransferRecord& record : control_file.records()) {
+        EventFile file { record.file_path, record.moved_device, record.moved_inode };
+        if (record.file_status == FILE_MOVED && !file.identified())
+            continue;
         struct stat info;
-        bool listed = std::find(paths.begin(), paths.end(), record.file_path) != paths.end();
-        if (!listed && ::lstat(record.file_path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            paths.push_back(record.file_path);
+        bool listed = std::any_of(files.begin(), files.end(), [&](const EventFile& f) { return f.path == file.path; });
+        if (!listed && ::lstat(file.path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            files.push_back(file);
     }
-    return paths;
+    return files;
+}
+
+// Removes one file when it is still the one the event names, looked up
+// through its directory so that the check and the removal see one entry.
+// True when it is gone.
+bool delete_event_file(const EventFile& file)
+{
+    std::size_t slash = file.path.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : file.path.substr(0, slash);
+    std::string name = slash == std::string::npos ? file.path : file.path.substr(slash + 1);
+    int parent = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return errno == ENOENT;
+    struct stat info;
+    bool removed = false;
+    if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        removed = errno == ENOENT;
+    } else if (file.identified() && (info.st_dev != file.device || info.st_ino != file.inode)) {
+        error_message("%s not deleted: it is no longer the file of the event", file.path.c_str());
+    } else if (S_ISREG(info.st_mode)) {
+        removed = ::unlinkat(parent, name.c_str(), 0) == 0 || errno == ENOENT;
+    }
+    ::close(parent);
+    return removed;
 }
 
 // Deletes the files of a removed event. A file already gone went with the
 // event (the manager removes its own copies), and is announced as well.
-void delete_event_files(const std::vector<std::string>& paths)
+void delete_event_files(const std::vector<EventFile>& files)
 {
-    for (const std::string& path : paths) {
-        struct stat info;
-        bool regular = ::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
-        if (regular && (::unlink(path.c_str()) == 0 || errno == ENOENT))
-            std::printf("%s deleted!\n", path.c_str());
-    }
+    for (const EventFile& file : files)
+        if (delete_event_file(file))
+            std::printf("%s deleted!\n", file.path.c_str());
 }
 
 // Removes event `handle` from queue `queue` when it passes the filters; its
@@ -165,7 +201,7 @@ bool try_remove(int handle, std::uint8_t queue)
 {
     if (handle < 0 || handle > 0xFFFF)
         return false;
-    std::vector<std::string> files;
+    std::vector<EventFile> files;
     {
         int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue);
         if (fd < 0)

@@ -97,14 +97,16 @@ int hundredths_of_day_now()
 }
 
 // Creates the temporary control file exclusively: a second run in the same
-// hundredth of a second takes the next hundredth's name instead.
+// hundredth of a second takes the next hundredth's name instead. It lies in
+// a directory other users may share, and only the sender reads it (the
+// manager gets it as a descriptor).
 void create_temporary_control_file(const SendContext& context)
 {
     constexpr int HUNDREDTHS_PER_DAY = 24 * 60 * 60 * 100;
     int stamp = hundredths_of_day_now();
     for (int attempt = 0; attempt < 6000; ++attempt) {
         std::string path = temporary_file_name(context.cas_directory, (stamp + attempt) % HUNDREDTHS_PER_DAY);
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             temporary.control_path = path;
             temporary.control_fd = fd;

@@ -4,6 +4,7 @@
 #include "board_status.h"
 #include "board_text.h"
 #include "cas_protocol.h"
+#include "config_files.h"
 #include "event_log.h"
 #include "group_split.h"
 #include "line_errors.h"
@@ -70,7 +71,11 @@ bool BoardLine::open(std::string& error)
     settings.ring_count = m_config.ring_count;
     settings.t38_port = m_options.t38_port;
     settings.t38_loss = m_options.t38_loss;
-    if (!settings.dial_plan.load(m_store.cas_directory() + "DIALPLAN", error))
+    std::string untrusted;
+    auto dial_plan = read_configuration_file(m_store.cas_directory_fd(), "DIALPLAN", 1u << 20, untrusted);
+    if (!untrusted.empty())
+        log_line("DIALPLAN %s: not used; every number goes to the local exchange", untrusted.c_str());
+    if (dial_plan && !settings.dial_plan.parse(*dial_plan, error))
         return false;
     BoardSettings board_settings;
     if (!load_board_settings(m_store.cas_directory_fd(), board_settings, error))
@@ -242,6 +247,15 @@ void BoardLine::prepare(RunningEvent& event)
     job.cover_text = event.cover_text;
     job.records = event.records;
     job.default_station_id = m_config.ccitt_id;
+    const std::string& logo = job.header.logo_path;
+    if (!m_config.default_logo.empty() && logo == m_store.cas_directory() + m_config.default_logo) {
+        if (std::string fault = configuration_file_fault(m_store.cas_directory_fd(), m_config.default_logo);
+            !fault.empty()) {
+            log_line("event %04X: default logo %s %s; cover page sent without it", event.handle,
+                     m_config.default_logo.c_str(), fault.c_str());
+            job.header.logo_path.clear();
+        }
+    }
     job.tiff_path = spool_file("tx", "tif");
     event.tiff = job.tiff_path;
     event.preparing = true;

@@ -15,7 +15,11 @@ cases=$(grep -c '<testcase' "$build/hostile.xml")
 failures=$(grep -c '<failure' "$build/hostile.xml")
 # Bad inputs per round: 3 other-user clients, 4 planted names in 3 queues and a
 # swapped data file, 6 bad destinations, 16 lying control files, 3 stalled
-# or flooding clients, 1000 connections.
-inputs=$(( rounds * (3 + 13 + 6 + 16 + 3 + 1000) ))
+# or flooding clients, 1000 connections; from neighbours: 600 connections of
+# one user, 200 passing unannounced descriptors and a request never finished,
+# 3 squatted run directories, 2 group files that are not the member's, 2
+# recorded paths of another user's file, 5 planted configuration files and
+# a CAS directory too long for its records.
+inputs=$(( rounds * (3 + 13 + 6 + 16 + 3 + 1000 + 801 + 3 + 2 + 2 + 5 + 1) ))
 echo "hostile: $inputs hostile inputs in $rounds rounds of $cases cases, $failures failures"
 exit $code

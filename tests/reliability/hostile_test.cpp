@@ -75,7 +75,8 @@ TEST_F(HostileTest, ClientOfAnotherUserIsRefused)
     EXPECT_NE(blocked.code, 0) << blocked.out << blocked.err;
 
     // With the directory and socket opened up, the manager's own check refuses it.
-    fs::permissions(m_run.path(), fs::perms::all);
+    fs::permissions(m_run.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                        | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(cas::socket_path(0xCB), fs::perms::all);
     RunResult refused = as_other_user({ "installed" });
     EXPECT_NE(refused.code, 0) << refused.out << refused.err;

@@ -6,14 +6,31 @@
 //   rel_client delete QUEUE HANDLE N prints the result of the deletion
 //   rel_client list QUEUE            prints the queue's handles, one a line
 //   rel_client open QUEUE HANDLE N   copies the file the manager opens to stdout
+//   rel_client forged-move H N DEST CLAIMED
+//                                    a move into a fresh DEST that tells the
+//                                    manager the destination is CLAIMED
+//   rel_client hold N SECONDS [fds]  opens N connections to the board and holds
+//                                    them; with "fds", each first passes four
+//                                    descriptors with one byte; prints how many
+//                                    connections the manager still held at the end
 // The board is 1 unless REL_BOARD says otherwise. Exit 0 on success, 1 on a
 // CAS error, 2 on a bad command line.
 #include "cas.h"
 
+#include "cas_protocol.h"
+
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,6 +43,99 @@ int report(int result)
 {
     std::printf("%d\n", result);
     return result < 0 ? 1 : 0;
+}
+
+// A move request whose path is not the file passed with it.
+int forged_move(std::uint16_t handle, std::uint16_t file, const char* destination, const char* claimed,
+                std::uint8_t multiplex)
+{
+    int target = ::open(destination, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::string path = cas::socket_path(multiplex);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (target < 0 || ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return -1;
+    cas::Request request;
+    request.function = cas::FN_MOVE_RECEIVED_FILE;
+    request.bx = handle;
+    request.cx = file;
+    request.has_descriptor = true;
+    request.payload = cas::path_payload(claimed);
+    auto header = cas::encode_request_header(request);
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
+    bytes.insert(bytes.end(), request.payload.begin(), request.payload.end());
+    std::array<std::uint8_t, cas::REPLY_HEADER_SIZE> reply_bytes {};
+    int unused = -1;
+    if (!cas::send_with_descriptor(connection, bytes, target) || !cas::receive_with_descriptor(connection, reply_bytes, unused))
+        return -1;
+    std::size_t length = 0;
+    auto reply = cas::decode_reply_header(reply_bytes, length);
+    return reply ? reply->ax : -1;
+}
+
+// Sends one byte with four descriptors, none of them announced by a request.
+void pass_descriptors(int connection)
+{
+    int passed[4];
+    for (int& fd : passed)
+        fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    char byte = 0;
+    iovec vector { &byte, 1 };
+    msghdr message {};
+    message.msg_iov = &vector;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof passed)] {};
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof passed);
+    std::memcpy(CMSG_DATA(header), passed, sizeof passed);
+    ::sendmsg(connection, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    for (int fd : passed)
+        ::close(fd);
+}
+
+// Connections that take up the manager's descriptors; the number still open
+// (not closed by the manager) after `seconds`.
+int hold_connections(int count, int seconds, bool with_descriptors, std::uint8_t multiplex)
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    std::string path = cas::socket_path(multiplex);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    std::vector<int> connections;
+    for (int i = 0; i < count; ++i) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        timeval patience { 0, 200000 };  // a full backlog: give up soon
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            continue;
+        }
+        if (with_descriptors)
+            pass_descriptors(fd);
+        connections.push_back(fd);
+    }
+    std::printf("connected %zu\n", connections.size());
+    std::fflush(stdout);
+    ::sleep(static_cast<unsigned>(seconds));
+    int open = 0;
+    for (int fd : connections) {
+        pollfd entry { fd, POLLIN, 0 };
+        char byte;
+        bool closed = ::poll(&entry, 1, 0) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+        open += closed ? 0 : 1;
+        ::close(fd);
+    }
+    return open;
 }
 
 } // namespace
@@ -68,6 +178,16 @@ int main(int argc, char** argv)
             std::printf("%d\n", handle);
         return handle == -0x0204 ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: rel_client installed|submit PATH|move H N DEST|delete Q H N|list Q|open Q H N\n");
+    if (command == "forged-move" && argc == 6)
+        return report(forged_move(static_cast<std::uint16_t>(number(argv[2])), static_cast<std::uint16_t>(number(argv[3])),
+                                  argv[4], argv[5], static_cast<std::uint8_t>(0xCA + (board ? number(board) : 1))));
+    if (command == "hold" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "fds"))) {
+        int open = hold_connections(number(argv[2]), number(argv[3]), argc == 5,
+                                    static_cast<std::uint8_t>(0xCA + (board ? number(board) : 1)));
+        std::printf("held %d\n", open);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: rel_client installed|submit PATH|move H N DEST|delete Q H N|list Q|open Q H N|"
+                         "hold N SECONDS [fds]\n");
     return 2;
 }
