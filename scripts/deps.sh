@@ -10,6 +10,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   libncurses-dev libcups2-dev
   ghostscript imagemagick netpbm libtiff-tools tmux strace
+  iaxmodem efax
   cups groff-base man-db
   dpkg-dev
   clang-14 libclang-rt-14-dev e2fsprogs util-linux

@@ -80,8 +80,12 @@ bool IaxModemPair::start(std::string& error)
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (fs::exists(device(0)) && fs::exists(device(1)))
+        if (fs::exists(device(0)) && fs::exists(device(1))) {
+            // iaxmodem answers AT at once but reports NO DIALTONE for a
+            // moment after it starts.
+            std::this_thread::sleep_for(std::chrono::seconds(2));
             return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     error = "iaxmodem did not create its devices";

@@ -93,14 +93,15 @@ void ClassOneSession::send_hdlc(const std::uint8_t* frame, int length)
 {
     m_modem.note("   t30 frame " + std::to_string(length) + (length > 2 && frame ? " fcf " + std::to_string(frame[2]) : ""));
     if (length > 0 && frame) {
-        if (m_tx.hdlc && m_tx.modem != T30_MODEM_V21)
+        if (m_ecm_sending)
             hdlc_tx_frame(m_ecm_tx, frame, static_cast<std::size_t>(length));
         else
             m_frames.emplace_back(frame, frame + length);
     } else if (length == 0) {
-        m_frames_end = true;
-        if (m_tx.hdlc && m_tx.modem != T30_MODEM_V21)
+        if (m_ecm_sending)
             hdlc_tx_frame(m_ecm_tx, nullptr, 0);
+        else
+            m_frames_end = true;
     } else {
         m_frames.clear();
     }
@@ -314,9 +315,28 @@ void ClassOneSession::transmit_ecm_frames(int modulation)
         return;
     }
     m_last_was_receive = false;
+    // Flags first, so the far end's deframer is in step, then the frames
+    // T.30 has handed over so far; the framer asks for the rest.
+    hdlc_tx_restart(m_ecm_tx);
+    hdlc_tx_flags(m_ecm_tx, 32);
+    m_ecm_sending = true;
+    for (const auto& frame : m_frames)
+        hdlc_tx_frame(m_ecm_tx, frame.data(), frame.size());
+    m_frames.clear();
+    if (m_frames_end) {
+        m_frames_end = false;
+        hdlc_tx_frame(m_ecm_tx, nullptr, 0);
+    }
     std::uint8_t chunk[CHUNK];
     bool done = false;
+    // At V.17 14400 a block of 256 frames takes about 40 s.
+    auto deadline = Clock::now() + std::chrono::minutes(3);
     while (!done && !m_ended) {
+        if (Clock::now() > deadline) {
+            m_ecm_sending = false;
+            lose_line(ModemSessionEnd::line_lost, "error correction frames do not end");
+            return;
+        }
         int length = 0;
         while (length < CHUNK) {
             int byte = hdlc_tx_get_byte(m_ecm_tx);
@@ -327,6 +347,7 @@ void ClassOneSession::transmit_ecm_frames(int modulation)
             chunk[length++] = reversed(static_cast<std::uint8_t>(byte));
         }
         if (length > 0 && !m_modem.send_data(std::span(chunk, static_cast<std::size_t>(length)), Clock::now() + DATA_SILENCE)) {
+            m_ecm_sending = false;
             lose_line(ModemSessionEnd::device_gone, "the modem takes no image data");
             return;
         }
@@ -334,9 +355,9 @@ void ClassOneSession::transmit_ecm_frames(int modulation)
         if (m_stop)
             break;
     }
+    m_ecm_sending = false;
     m_modem.end_data(Clock::now() + COMMAND_TIMEOUT);
     reply = m_modem.wait_result(DRAIN_TIMEOUT);
-    hdlc_tx_restart(m_ecm_tx);
     if (reply.result != ModemResult::ok) {
         lose_line(reply.result == ModemResult::gone ? ModemSessionEnd::device_gone : ModemSessionEnd::line_lost,
                   std::string("after image frames: ") + modem_result_name(reply.result));

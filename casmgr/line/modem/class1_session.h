@@ -89,7 +89,7 @@ private:
     bool m_frames_end = false;
     hdlc_tx_state_s* m_ecm_tx = nullptr;
     hdlc_rx_state_s* m_ecm_rx = nullptr;
-    bool m_ecm_underflow = false;
+    bool m_ecm_sending = false;  // frames go straight into the framer
     std::chrono::steady_clock::time_point m_last_tick;
     bool m_ended = false;
     ModemSessionEnd m_end = ModemSessionEnd::completed;

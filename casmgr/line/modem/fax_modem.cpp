@@ -37,7 +37,7 @@ bool FaxModem::open(const ModemSettings& settings, std::string& error)
         m_lock.release();
         return false;
     }
-    if (!initialise(why)) {
+    if (!initialise(true, why)) {
         error = device + ": " + why;
         close();
         return false;
@@ -52,13 +52,16 @@ void FaxModem::close()
     m_capabilities = {};
 }
 
-bool FaxModem::initialise(std::string& error)
+bool FaxModem::initialise(bool reset, std::string& error)
 {
     m_channel.discard_input();
     // A modem left in a data mode needs a moment and a reset; two tries.
-    ModemReply reply = m_channel.command("Z", COMMAND_TIMEOUT);
+    // Some modems (software ones) cannot be called for a few seconds after
+    // ATZ, so a reset is for opening only.
+    std::string first = reset ? "Z" : "";
+    ModemReply reply = m_channel.command(first, COMMAND_TIMEOUT);
     if (reply.result != ModemResult::ok)
-        reply = m_channel.command("Z", COMMAND_TIMEOUT);
+        reply = m_channel.command(first, COMMAND_TIMEOUT);
     if (reply.result != ModemResult::ok) {
         error = std::string("does not answer AT (") + modem_result_name(reply.result) + ")";
         return false;
@@ -159,5 +162,5 @@ void FaxModem::hang_up()
     m_channel.discard_input();
     m_channel.command("H", COMMAND_TIMEOUT);
     std::string ignored;
-    initialise(ignored);
+    initialise(false, ignored);
 }

@@ -39,11 +39,12 @@ public:
     // Waits for something from the modem while idle: a RING (with the
     // caller's number when the modem reports one) or the device's loss.
     ModemResult wait_idle(std::chrono::milliseconds timeout, std::string& caller_number);
-    // Drops DTR, then ATH and the init again, so the next call starts clean.
+    // Drops DTR, then ATH and the init again (without a reset), so the next
+    // call starts clean.
     void hang_up();
 
 private:
-    bool initialise(std::string& error);
+    bool initialise(bool reset, std::string& error);
 
     ModemSettings m_settings;
     UucpLock m_lock;
