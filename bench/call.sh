@@ -14,15 +14,16 @@ cleanup_boards() {
     for pid in $pids; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
     pids=""
 }
-trap 'cleanup_boards; cleanup' EXIT INT TERM
 
 mkdir -p "$work/pages"
+step "making 10 pages"
 "$bench" pages "$work/pages" 10
 
 # start_board N EXTRA...: casmgr for board N as 555100N, answering on ring 1.
 start_board() {
     n=$1
     shift
+    step "starting board $n"
     "$build/bin/casmgr" -b "$n" -d "$work/board$n" -n "555100$n" "$@" 2>"$work/board$n.log" &
     pids="$pids $!"
     tries=0
@@ -37,6 +38,7 @@ start_board() {
 # call_figures PAGES: submits a fax of the first PAGES pages from board 1 to
 # board 2 and prints "line-seconds wall-seconds bit-rate" from board 1's log.
 call_figures() {
+    step "a call of $1 pages from board 1 to board 2"
     : >"$work/board1.log.mark"
     "$bench" submit "$work/pages" "$1" 5551002
     tries=0
@@ -50,13 +52,17 @@ call_figures() {
         "$work/board1.log" | tail -n 1
 }
 
-set -- $("$bench" pair "$work/pages/pages.tif")
+step "the in-process SpanDSP pair"
+figures=$("$bench" pair "$work/pages/pages.tif")
+set -- $figures
 pair_line=$1 pair_wall=$2 pair_rate=$3
 pair_speed=$(ratio "$pair_line" "$pair_wall")
 
 start_board 1
 start_board 2
-set -- $(call_figures 10)
+step "a call of 10 pages from board 1 to board 2"
+figures=$(call_figures 10)
+set -- $figures
 call_line=$1 call_wall=$2 call_rate=$3
 call_speed=$(ratio "$call_line" "$call_wall")
 cleanup_boards
@@ -64,7 +70,9 @@ rm -rf "$work/board1" "$work/board2" "$work/run"/*
 
 start_board 1 -r
 start_board 2
-set -- $(call_figures 1)
+step "a call of 1 pages from board 1 to board 2"
+figures=$(call_figures 1)
+set -- $figures
 real_line=$1 real_wall=$2
 deviation=$(awk -v l="$real_line" -v w="$real_wall" 'BEGIN { d = (w - l) / l * 100; if (d < 0) d = -d; printf "%.2f", d }')
 cleanup_boards

@@ -1,8 +1,42 @@
-# Shared by the benchmark scripts: building, timing, a manager to measure.
+# Shared by the benchmark scripts: building, timing, a manager to measure,
+# and a word on every failure (set -e alone ends a script silently).
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
+bench_name=$(basename "$0" .sh)
+current_step="starting"
+work=""
+manager_pid=""
+
+# step TEXT: what the benchmark does next; a failure names it.
+step() {
+    current_step="$*"
+}
+
+# Every way out: a failure says what failed and shows the end of the logs
+# of the run, then the scratch space goes.
+on_exit() {
+    status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "$bench_name: failed while $current_step (exit $status)" >&2
+        if [ -n "$work" ]; then
+            for log in "$work"/*.log; do
+                [ -s "$log" ] || continue
+                echo "--- end of $log:" >&2
+                tail -n 20 "$log" >&2
+            done
+        fi
+    fi
+    if command -v cleanup_boards >/dev/null 2>&1; then
+        cleanup_boards
+    fi
+    cleanup
+    exit "$status"
+}
+trap on_exit EXIT
+trap 'exit 130' INT TERM
 
 build_targets() {
+    step "building $*"
     if [ -f "$build/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$build" >/dev/null
     else
@@ -25,15 +59,11 @@ ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) b = 1; printf "%.2f", a / b }'
 }
 
-work=""
-manager_pid=""
-
 # A scratch directory with its own socket directory, removed on exit.
 make_workspace() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/kestro-bench-XXXXXX")
     CASMGR_RUNDIR="$work/run"
     export CASMGR_RUNDIR
-    trap cleanup EXIT INT TERM
 }
 
 cleanup() {
@@ -41,19 +71,23 @@ cleanup() {
         kill "$manager_pid" 2>/dev/null || true
         wait "$manager_pid" 2>/dev/null || true
     fi
-    [ -n "$work" ] && rm -rf "$work"
+    if [ -n "$work" ]; then
+        rm -rf "$work"
+    fi
 }
 
-# Starts casmgr on board 1 over $1 and waits until it answers.
+# Starts casmgr on board 1 over $1 (with the further arguments, such as -H
+# to hold the queue) and waits until it answers.
 start_manager() {
-    "$build/bin/casmgr" -b 1 -d "$1" 2>"$work/casmgr.log" &
+    step "starting casmgr"
+    directory=$1
+    shift
+    "$build/bin/casmgr" -b 1 -d "$directory" "$@" 2>"$work/casmgr.log" &
     manager_pid=$!
     tries=0
     until [ -S "$CASMGR_RUNDIR/cas-CB.sock" ]; do
         tries=$((tries + 1))
         if [ $tries -gt 3000 ] || ! kill -0 "$manager_pid" 2>/dev/null; then
-            echo "casmgr did not start:" >&2
-            cat "$work/casmgr.log" >&2
             exit 1
         fi
         sleep 0.01

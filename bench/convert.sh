@@ -6,21 +6,14 @@
 # runs each; prints milliseconds and pages per second of both; the last line
 # is "convert: <cnvdcx time over Ghostscript's> (goal 1.3)".
 set -e
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
+. "$(dirname "$0")/common.sh"
 pages=50
 runs=3
 
-if [ -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" >/dev/null
-else
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" -j2 --target cnvdcx >/dev/null
+build_targets cnvdcx
 cnvdcx="$build/bin/cnvdcx"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestro-bench-convert-XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
 cd "$work"
 
 # Letter pages of 60 lines of Courier text with a ruled box at the top.
@@ -37,9 +30,9 @@ awk -v pages="$pages" 'BEGIN {
         print "showpage"
     }
 }' > document.ps
+step "making the PDF with Ghostscript"
 ps2pdf document.ps document.pdf
 
-now_ns() { date +%s%N; }
 
 # best_ms COMMAND...: the fastest of $runs runs, in milliseconds.
 best_ms() {
@@ -57,7 +50,9 @@ best_ms() {
     echo "$best"
 }
 
+step "converting with cnvdcx"
 ours=$(best_ms "$cnvdcx" document.pdf document.dcx)
+step "converting with Ghostscript"
 peer=$(best_ms gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r204x196 -g1728x2156 -dFIXEDMEDIA -dFitPage \
     -sOutputFile=document.tif -f document.pdf)
 

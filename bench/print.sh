@@ -6,24 +6,18 @@
 # Prints pages per second and peak memory of each; the last line is
 # "print: <ksprint pages/s over the faster peer's> (goal 10)".
 set -e
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
+. "$(dirname "$0")/common.sh"
 pages=100
 
-if [ -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" >/dev/null
-else
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" -j2 --target ksprint >/dev/null
+build_targets ksprint
 ksprint="$build/bin/ksprint"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestro-bench-print-XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
 cd "$work"
 
 # Five page images of typed text, the way business faxes look; the
 # 100-page file cycles through them.
+step "making the pages"
 for variant in 1 2 3 4 5; do
     awk -v v="$variant" 'BEGIN {
         for (i = 1; i <= 140; i++)
@@ -62,12 +56,12 @@ while [ $i -lt $pages ]; do
     i=$((i + 1))
 done
 
-now_ns() { date +%s%N; }
 
 # measure LABEL COMMAND...: wall time and peak resident memory of one run.
 measure() {
     label=$1
     shift
+    step "$label"
     start=$(now_ns)
     if ! /usr/bin/time -f "%M" -o peak.txt "$@" >/dev/null 2>&1; then
         echo "bench/print: $label failed" >&2

@@ -11,12 +11,18 @@ build_targets casmgr ksnext ksrecv kestro-bench-queue
 make_workspace
 bench="$build/bin/kestro-bench-queue"
 
+step "seeding $events pending events"
 "$bench" seed "$work/CAS" $events
+step "seeding $events received faxes"
 "$bench" seed-received "$work/CAS" $events
-start_manager "$work/CAS"
+# The seeded events are dated in the past: on hold, the manager keeps them
+# queued instead of starting to run them while they are walked.
+start_manager "$work/CAS" -H
 # Both sides read from a warm cache.
+step "warming the cache"
 cat "$work/CAS/QUEUE/"* >/dev/null
 "$bench" walk >/dev/null
+step "walking the pending queue"
 
 start=$(now_ns)
 walked=$("$bench" walk)
@@ -29,6 +35,7 @@ if [ "$walked" != "$events" ]; then
     echo "queue-walk: walked $walked of $events events" >&2
     exit 1
 fi
+step "timing KSNEXT and KSRECV against bare walks"
 # The tools against bare walks: best of three rounds, each round running the
 # four in turn so that a busy machine weighs on both sides alike.
 best_of() {

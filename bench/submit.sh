@@ -11,9 +11,11 @@ bench="$build/bin/kestro-bench-queue"
 start_manager "$work/CAS"
 mkdir -p "$work/client" "$work/peer"
 
+step "submitting $count events"
 start=$(now_ns)
 "$bench" submit "$work/client" $count
 submit_ms=$(milliseconds "$start" "$(now_ns)")
+step "creating $count files"
 start=$(now_ns)
 "$bench" create "$work/peer" $count
 create_ms=$(milliseconds "$start" "$(now_ns)")

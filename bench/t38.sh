@@ -19,7 +19,6 @@ cleanup_boards() {
     pids=""
     rm -rf "$work/board1" "$work/board2" "$work/run"/*
 }
-trap 'cleanup_boards; cleanup' EXIT INT TERM
 
 mkdir -p "$work/pages"
 "$call" pages "$work/pages" 10
@@ -32,6 +31,7 @@ port2=$((port1 + 1))
 start_board() {
     n=$1 route=$2
     shift 2
+    step "starting board $n ($route)"
     mkdir -p "$work/board$n"
     if [ "$route" = t38 ]; then
         own=$port1 other=$port2
@@ -55,6 +55,7 @@ start_board() {
 # waits until board 1 has logged its end (calls before it counted).
 calls_done=0
 run_call() {
+    step "a call of $1 pages from board 1 to board 2"
     "$call" submit "$work/pages" "$1" 5551002
     calls_done=$((calls_done + 1))
     tries=0
@@ -71,9 +72,12 @@ last_call_times() {
 }
 
 # (1) Speed.
-set -- $("$call" pair "$work/pages/pages.tif")
+step "the in-process pairs"
+figures=$("$call" pair "$work/pages/pages.tif")
+set -- $figures
 real_time=$1 audio_pair_wall=$2
-set -- $("$t38" pair "$work/pages/pages.tif")
+figures=$("$t38" pair "$work/pages/pages.tif")
+set -- $figures
 t38_pair_wall=$2
 
 start_board 1 local
@@ -81,7 +85,8 @@ start_board 2 local
 calls_done=0
 run_call 10
 grep -q ': complete' "$work/board1.log" || { cat "$work/board1.log" >&2; exit 1; }
-set -- $(last_call_times)
+figures=$(last_call_times)
+set -- $figures
 exchange_wall=$2
 cleanup_boards
 
@@ -90,13 +95,15 @@ start_board 2 t38
 calls_done=0
 run_call 10
 grep -q ': complete' "$work/board1.log" || { cat "$work/board1.log" >&2; exit 1; }
-set -- $(last_call_times)
+figures=$(last_call_times)
+set -- $figures
 t38_wall=$2
 cleanup_boards
 
 # (3) Loss: five 10-page calls at each rate; pages lost are pages sent that
 # board 2 did not receive.
 loss_figures() {
+    step "calls with $1% loss"
     CASMGR_T38_LOSS="$1,1"
     export CASMGR_T38_LOSS
     start_board 1 t38
@@ -112,9 +119,13 @@ loss_figures() {
     cleanup_boards
     echo "$((50 - received)) $failed $dropped"
 }
-set -- $(loss_figures 2)
+step "calls with 2% loss"
+figures=$(loss_figures 2)
+set -- $figures
 lost2=$1 failed2=$2 dropped2=$3
-set -- $(loss_figures 5)
+step "calls with 5% loss"
+figures=$(loss_figures 5)
+set -- $figures
 lost5=$1 failed5=$2 dropped5=$3
 
 speed() { ratio "$real_time" "$1"; }

@@ -1,9 +1,9 @@
 // KSLOG: shows and changes how many entries the manager keeps in its log
 // queue (CASMGR.CFG, read by the manager when it starts).
-#include "bytes.h"
 #include "cas.h"
 #include "cas_errors.h"
 #include "frame.h"
+#include "manager_config.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::size_t CONFIG_BLOCK_SIZE = 576;
-constexpr std::size_t LOG_LIMIT_OFFSET = 574;
 constexpr long SMALLEST_LIMIT = 100;
 constexpr std::size_t LONGEST_ANSWER = 3;
 constexpr int FILE_FAILED = 1;
@@ -26,18 +24,19 @@ const ToolInfo KSLOG { "KSLog", HelpForm::whole, "", {} };
 
 std::string config_path()
 {
-    std::array<std::uint8_t, 256> buffer {};
+    ExternalDataBytes buffer {};
     int result = cas_get_external_data(buffer);
     if (result < 0)
-        fatal_error("CAS Error: %s", cas_error_text(static_cast<std::uint16_t>(-result), CasMessageTable::early).c_str());
-    return decode_external_data(buffer).cas_directory + "CASMGR.CFG";
+        fatal_error("CAS Error: %s", cas_error_text(cas_code_of_failure(result), CasMessageTable::early).c_str());
+    return decode_external_data(buffer).cas_directory + CONFIG_FILE_NAME;
 }
 
-// The whole file: the 576-byte block and whatever follows it.
+// The whole file: the settings block and whatever follows it.
 bool read_config(int fd, std::vector<std::uint8_t>& bytes)
 {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size < static_cast<off_t>(CONFIG_BLOCK_SIZE))
+    if (::fstat(fd, &info) != 0 || info.st_size < static_cast<off_t>(CONFIG_SIZE)
+        || static_cast<std::size_t>(info.st_size) > CONFIG_READ_LIMIT)
         return false;
     bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t got = 0;
@@ -50,7 +49,7 @@ bool read_config(int fd, std::vector<std::uint8_t>& bytes)
         got += static_cast<std::size_t>(n);
     }
     bytes.resize(got);
-    return got >= CONFIG_BLOCK_SIZE;
+    return got >= CONFIG_SIZE;
 }
 
 // At most three characters of one line; end of input is Enter.
@@ -117,11 +116,12 @@ int change_log_limit()
     struct stat info {};
     bool read = read_config(fd, bytes) && ::fstat(fd, &info) == 0;
     ::close(fd);
-    if (!read) {
+    std::optional<ManagerConfig> config = read ? config_of_file(bytes) : std::nullopt;
+    if (!config) {
         std::printf("read failed\n");
         return FILE_FAILED;
     }
-    std::printf("\nYour CASMGR is currently configured to allow %d log entries\n", get_i16(bytes, LOG_LIMIT_OFFSET));
+    std::printf("\nYour CASMGR is currently configured to allow %d log entries\n", config->log_limit);
     std::printf("\nEnter new number (100 or more, ENTER to leave unchanged): ");
     std::fflush(stdout);
     std::string answer = read_answer();
@@ -130,8 +130,7 @@ int change_log_limit()
     long limit = leading_number(answer);
     if (limit < SMALLEST_LIMIT)
         return 0;
-    put_u16(bytes, LOG_LIMIT_OFFSET, static_cast<std::uint16_t>(limit));
-    if (!replace_config(path, bytes, info.st_mode)) {
+    if (!replace_config(path, config_with_log_limit(bytes, static_cast<std::int16_t>(limit)), info.st_mode)) {
         std::printf("Write error on file!\n");
         return FILE_FAILED;
     }

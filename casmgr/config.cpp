@@ -1,6 +1,5 @@
 #include "config.h"
 
-#include "bytes.h"
 #include "log.h"
 #include "store_files.h"
 
@@ -8,62 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-constexpr std::uint8_t MAGIC[4] = { 'K', 'C', 'F', '1' };
-
-} // namespace
-
-ConfigBlock encode_config(const ManagerConfig& config)
-{
-    ConfigBlock block {};
-    std::memcpy(block.data(), MAGIC, sizeof MAGIC);
-    put_text(block, 4, 32, config.default_sender);
-    put_text(block, 36, 21, config.ccitt_id);
-    put_text(block, 57, 13, config.default_logo);
-    block[CONFIG_RING_COUNT_OFFSET] = config.ring_count;
-    block[71] = static_cast<std::uint8_t>(config.board_kind);
-    block[72] = config.dial_retries;
-    put_u16(block, 73, config.retry_minutes);
-    put_u16(block, CONFIG_LOG_LIMIT_OFFSET, static_cast<std::uint16_t>(config.log_limit));
-    return block;
-}
-
-ManagerConfig decode_config(const ConfigBlock& block)
-{
-    ManagerConfig config;
-    config.log_limit = get_i16(block, CONFIG_LOG_LIMIT_OFFSET);
-    if (std::memcmp(block.data(), MAGIC, sizeof MAGIC) != 0)
-        return config;
-    config.default_sender = get_text(block, 4, 32);
-    config.ccitt_id = get_text(block, 36, 21);
-    config.default_logo = get_text(block, 57, 13);
-    config.ring_count = block[CONFIG_RING_COUNT_OFFSET];
-    config.board_kind = static_cast<char>(block[71]);
-    config.dial_retries = block[72];
-    config.retry_minutes = get_u16(block, 73);
-    return config;
-}
-
-namespace {
-
-constexpr std::size_t CONFIG_READ_LIMIT = 1u << 20;
-
-ConfigBlock first_block(const Bytes& bytes)
-{
-    ConfigBlock block {};
-    std::copy_n(bytes.begin(), CONFIG_SIZE, block.begin());
-    return block;
-}
-
-} // namespace
-
 bool load_config(StoreFiles& files, int cas_directory, int quarantine_directory, ManagerConfig& config,
                  std::string& error)
 {
     auto bytes = files.read_whole(cas_directory, CONFIG_FILE_NAME, CONFIG_READ_LIMIT);
-    if (bytes && bytes->size() >= CONFIG_SIZE) {
-        config = decode_config(first_block(*bytes));
+    if (auto on_disk = bytes ? config_of_file(*bytes) : std::nullopt) {
+        config = *on_disk;
         if (config.log_limit < 1) {
             log_line("log entry limit %d in %s is not usable; keeping 100 entries", config.log_limit, CONFIG_FILE_NAME);
             config.log_limit = 100;
@@ -93,23 +42,6 @@ bool load_config(StoreFiles& files, int cas_directory, int quarantine_directory,
 int save_ring_count(StoreFiles& files, int cas_directory, const ManagerConfig& config)
 {
     auto bytes = files.read_whole(cas_directory, CONFIG_FILE_NAME, CONFIG_READ_LIMIT);
-    Bytes updated;
-    if (bytes && bytes->size() >= CONFIG_SIZE) {
-        updated = *bytes;
-        ConfigBlock block = first_block(updated);
-        ManagerConfig on_disk = decode_config(block);
-        bool ours = std::equal(block.begin(), block.begin() + 4, encode_config(config).begin());
-        if (!ours) {
-            // A foreign block: write our settings below the log limit.
-            ManagerConfig rewritten = config;
-            rewritten.log_limit = on_disk.log_limit;
-            block = encode_config(rewritten);
-            std::copy(block.begin(), block.end(), updated.begin());
-        }
-    } else {
-        ConfigBlock block = encode_config(config);
-        updated.assign(block.begin(), block.end());
-    }
-    updated[CONFIG_RING_COUNT_OFFSET] = config.ring_count;
-    return files.write_atomically(cas_directory, CONFIG_FILE_NAME, updated);
+    return files.write_atomically(cas_directory, CONFIG_FILE_NAME,
+                                  config_with_ring_count(bytes ? *bytes : Bytes {}, config));
 }

@@ -1,7 +1,7 @@
 #include "document_copies.h"
 
-#include "cas.h"
-#include "control_check.h"
+#include "cas_codes.h"
+#include "control_file.h"
 #include "log.h"
 
 #include <array>
@@ -108,7 +108,7 @@ int DocumentCopies::copy(int fd, const std::string& named_path, std::size_t path
     std::size_t directory_part = m_prefix.size() + DIRECTORY_NAME_LENGTH + 1;
     std::string name = path_limit > directory_part ? copy_name(named_path, path_limit - directory_part) : std::string();
     if (name.empty())
-        return -0x0303;  // the copy's path would not fit the record
+        return cas_failure(CasCode::path_not_found);  // the copy's path would not fit the record
 
     std::string directory;
     for (int attempt = 0; attempt < DIRECTORY_ATTEMPTS && directory.empty(); ++attempt) {
@@ -119,7 +119,7 @@ int DocumentCopies::copy(int fd, const std::string& named_path, std::size_t path
             return cas_code_from_errno(errno);
     }
     if (directory.empty())
-        return -0x0502;
+        return cas_failure(CasCode::internal_overflow);
     int inner = ::openat(m_documents, directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     int target = inner < 0 ? -1
                            : ::openat(inner, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

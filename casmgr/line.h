@@ -14,7 +14,10 @@ struct BoardActivity {
     int action = 0;      // 0 idle, 1 dial, 2 answer, 3 transmit, 4 receive, 5 pre-message, 6 post-message, 7 disconnect
     int speed_code = 0;  // 0 = 300, 4 = 2400, 5 = 4800, 6 = 7200, 7 = 9600 bit/s
     bool event_running = false;
-    std::uint16_t handle = 0;  // of the running event
+    // The event's pages are being prepared: it holds the board but is not on
+    // the line yet (the status requests show it once it is).
+    bool preparing = false;
+    std::uint16_t handle = 0;  // of the running or preparing event
     // The running event's control file header, then the record of the file
     // in transfer.
     std::array<std::uint8_t, 511> event_status {};

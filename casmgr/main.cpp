@@ -1,4 +1,5 @@
 // casmgr: the resident CAS manager of one fax board, in the foreground.
+#include "background_work.h"
 #include "board_line.h"
 #include "board_socket.h"
 #include "config.h"
@@ -194,7 +195,8 @@ sigset_t install_signal_handlers()
 }
 
 // The event loop: clients, the line and the schedule, until a stop signal.
-void serve(BoardSocket& board_socket, Connections& connections, Scheduler& scheduler, const sigset_t& waiting_mask)
+void serve(BoardSocket& board_socket, Connections& connections, Scheduler& scheduler, WorkResults& work,
+           const sigset_t& waiting_mask)
 {
     std::vector<pollfd> fds;
     while (!stop_requested) {
@@ -203,13 +205,16 @@ void serve(BoardSocket& board_socket, Connections& connections, Scheduler& sched
         fds.push_back(pollfd { board_socket.fd(), POLLIN, 0 });
         int line_fd = scheduler.line() ? scheduler.line()->descriptor() : -1;
         fds.push_back(pollfd { line_fd, POLLIN, 0 });
+        fds.push_back(pollfd { work.descriptor(), POLLIN, 0 });
         connections.add_poll_entries(fds);
         int timeout_ms = scheduler.milliseconds_until_next_pass();
         timespec timeout { timeout_ms / 1000, (timeout_ms % 1000) * 1000000L };
         int ready = ::ppoll(fds.data(), fds.size(), timeout_ms >= 0 ? &timeout : nullptr, &waiting_mask);
         if (ready <= 0)
             continue;
-        connections.serve(fds, 2);
+        if (fds[2].revents & POLLIN)
+            work.run_posted();
+        connections.serve(fds, 3);
         if (fds[0].revents & POLLIN)
             connections.accept_from(board_socket.fd());
     }
@@ -252,6 +257,15 @@ int main(int argc, char** argv)
     line_options.t38_port = settings.t38_port;
     line_options.t38_loss = settings.t38_loss;
     BoardLine line(store, config, line_options);
+    // Page work runs away from the request thread, so clients are answered
+    // while a long document is rendered or a received fax decoded.
+    WorkResults work;
+    if (!work.open())
+        return refuse_start(std::string("cannot create an eventfd: ") + std::strerror(errno), &board_socket);
+    Worker page_worker(work);
+    if (!page_worker.start(error))
+        return refuse_start(error, &board_socket);
+    line.set_worker(&page_worker);
     if (!line.open(error))
         return refuse_start(error, &board_socket);
     scheduler.attach(&line);
@@ -261,7 +275,8 @@ int main(int argc, char** argv)
     log_line("board %d serving %s on %s: %u pending, %u received, %u logged", settings.board,
              store.cas_directory().c_str(), board_socket.path().c_str(), store.count(0), store.count(1), store.count(2));
 
-    serve(board_socket, connections, scheduler, waiting_mask);
+    serve(board_socket, connections, scheduler, work, waiting_mask);
+    page_worker.stop();
 
     board_socket.remove();
     log_line("board %d stopped", settings.board);

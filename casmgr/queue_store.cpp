@@ -1,9 +1,7 @@
 #include "queue_store.h"
 
-#include "bytes.h"
-#include "cas.h"
+#include "cas_codes.h"
 #include "cas_protocol.h"
-#include "control_check.h"
 #include "control_file.h"
 #include "converted_file.h"
 #include "log.h"
@@ -28,8 +26,9 @@ namespace {
 
 const char* const QUEUE_DIRECTORIES[QUEUE_COUNT] = { "QUEUE", "RECEIVE", "LOG" };
 constexpr std::size_t CAS_DIRECTORY_LIMIT = 80;
-constexpr int EVENT_NOT_FOUND = -0x0202;
-constexpr int NO_FREE_HANDLE = -0x0502;  // "Internal buffer overflow": every handle in use
+constexpr int EVENT_NOT_FOUND = cas_failure(CasCode::event_not_found);
+// Every handle in use: "Internal buffer overflow".
+constexpr int NO_FREE_HANDLE = cas_failure(CasCode::internal_overflow);
 
 // The handle a task name stands for, when it is exactly the name of one.
 std::optional<std::uint16_t> handle_of_task_name(const std::string& name)
@@ -56,20 +55,28 @@ int open_directory(int parent, const char* name, bool create)
 
 QueuePosition position_of(std::uint8_t queue, std::uint16_t handle, const Bytes& control_file)
 {
+    ControlFileHeader header = control_file_header(control_file);
     QueuePosition position;
-    position.sequence = get_u32(control_file, HEADER_SEQUENCE_OFFSET);
+    position.sequence = header.queue_sequence;
     position.handle = handle;
     if (queue == QUEUE_PENDING) {
-        position.date = get_u16(control_file, 6);
-        position.time = get_u16(control_file, 4);
+        position.date = header.event_date;
+        position.time = header.event_time;
     }
     return position;
 }
 
 bool interrupted(const Bytes& control_file)
 {
-    std::int16_t status = get_i16(control_file, 2);
+    std::int16_t status = control_file_header(control_file).event_status;
     return status == STATUS_DIALED || status == STATUS_SENDING || status == STATUS_RECEIVING;
+}
+
+void set_event_status(Bytes& control_file, std::int16_t status)
+{
+    ControlFileHeader header = control_file_header(control_file);
+    header.event_status = status;
+    set_control_file_header(control_file, header);
 }
 
 } // namespace
@@ -191,12 +198,12 @@ void QueueStore::rebuild(std::uint8_t queue)
         }
         if (queue == QUEUE_PENDING && interrupted(*bytes)) {
             // A call cut off by a crash or a kill runs again from the start.
-            put_u16(*bytes, 2, static_cast<std::uint16_t>(STATUS_WAITING));
+            set_event_status(*bytes, STATUS_WAITING);
             if (m_files.write_atomically(directory, name, *bytes) == 0)
                 log_line("event %04X was interrupted; waiting again", *handle);
         }
         index(queue, *handle, *bytes);
-        m_next_sequence = std::max(m_next_sequence, get_u32(*bytes, HEADER_SEQUENCE_OFFSET) + 1);
+        m_next_sequence = std::max(m_next_sequence, control_file_header(*bytes).queue_sequence + 1);
         // New handles continue after the highest one in use.
         if (*handle < HIGHEST_EVENT_HANDLE && *handle >= m_next_handle)
             m_next_handle = static_cast<std::uint16_t>(*handle + 1);
@@ -300,7 +307,9 @@ int QueueStore::allocate_handle()
 
 int QueueStore::store(std::uint8_t queue, std::uint16_t handle, Bytes& control_file, std::uint32_t sequence)
 {
-    put_u32(control_file, HEADER_SEQUENCE_OFFSET, sequence);
+    ControlFileHeader header = control_file_header(control_file);
+    header.queue_sequence = sequence;
+    set_control_file_header(control_file, header);
     int error = m_files.write_atomically(m_queue_directories[queue], queued_task_file_name(handle), control_file);
     return error == 0 ? 0 : cas_code_from_errno(error);
 }
@@ -310,7 +319,7 @@ int QueueStore::add_pending(Bytes control_file)
     int handle = allocate_handle();
     if (handle < 0)
         return handle;
-    put_u16(control_file, 2, static_cast<std::uint16_t>(STATUS_WAITING));
+    set_event_status(control_file, STATUS_WAITING);
     int result = store(QUEUE_PENDING, static_cast<std::uint16_t>(handle), control_file, m_next_sequence);
     if (result < 0)
         return result;
@@ -450,7 +459,7 @@ void QueueStore::index(std::uint8_t queue, std::uint16_t handle, const Bytes& co
     QueuedEvent event;
     event.queue = queue;
     event.position = position_of(queue, handle, control_file);
-    event.status = get_i16(control_file, 2);
+    event.status = control_file_header(control_file).event_status;
     m_events[handle] = event;
     m_order[queue][event.position] = handle;
 }

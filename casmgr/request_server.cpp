@@ -1,10 +1,9 @@
 #include "request_server.h"
 
-#include "bytes.h"
-#include "cas.h"
-#include "control_check.h"
+#include "cas_codes.h"
 #include "control_file.h"
 #include "log.h"
+#include "status_records.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,20 +15,6 @@
 using namespace cas;
 
 namespace {
-
-constexpr int UNKNOWN_COMMAND = -0x0201;
-constexpr int EVENT_NOT_FOUND = -0x0202;
-constexpr int NEXT_BEFORE_FIRST = -0x0203;
-constexpr int NO_MORE_EVENTS = -0x0204;
-constexpr int BAD_QUEUE = -0x0207;
-constexpr int BAD_CONTROL_FILE = -0x0208;
-constexpr int BOARD_BUSY = -0x0209;
-constexpr int BAD_PARAMETER = -0x020A;
-constexpr int FILE_EXISTS = -0x020C;
-constexpr int FILE_NOT_FOUND = -0x0302;
-constexpr int PATH_NOT_FOUND = -0x0303;
-constexpr int TOO_MANY_FILES = -0x0304;
-constexpr int ACCESS_DENIED = -0x0305;
 
 // Far more than one task names, few enough that a client cannot fill the
 // disk with copies it never queues.
@@ -44,6 +29,12 @@ Answer result(int ax, std::uint16_t bx = 0)
     answer.reply.ax = static_cast<std::int16_t>(ax);
     answer.reply.bx = bx;
     return answer;
+}
+
+// A refused request: AX = the negated CAS code.
+Answer refusal(CasCode code)
+{
+    return result(cas_failure(code));
 }
 
 template<std::size_t N>
@@ -74,11 +65,11 @@ std::optional<Bytes> read_client_file(int fd, int& code)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        code = BAD_CONTROL_FILE;
+        code = cas_failure(CasCode::bad_control_file);
         return std::nullopt;
     }
     if (static_cast<std::uint64_t>(info.st_size) > MAX_CONTROL_FILE_SIZE) {
-        code = BAD_CONTROL_FILE;
+        code = cas_failure(CasCode::bad_control_file);
         return std::nullopt;
     }
     Bytes bytes(static_cast<std::size_t>(info.st_size));
@@ -99,14 +90,6 @@ std::optional<Bytes> read_client_file(int fd, int& code)
     return bytes;
 }
 
-// Patches one record of a control file in place (the file has been checked,
-// so the record is inside it).
-void put_record(Bytes& control_file, std::size_t index, const FileTransferRecord& record)
-{
-    std::size_t offset = get_u16(control_file, 10) + index * FILE_RECORD_SIZE;
-    RecordBytes bytes = encode_record(record);
-    std::copy(bytes.begin(), bytes.end(), control_file.begin() + static_cast<std::ptrdiff_t>(offset));
-}
 
 bool still_in_store(const FileTransferRecord& record)
 {
@@ -169,7 +152,7 @@ Answer RequestServer::answer(const Request& request, int descriptor, ClientSessi
     case FN_MOVE_RECEIVED_FILE:
         return move_received_file(request, descriptor);
     default:
-        return result(UNKNOWN_COMMAND);
+        return refusal(CasCode::unknown_command);
     }
 }
 
@@ -199,14 +182,15 @@ Answer RequestServer::queue_task(const std::string& path, int descriptor, bool d
                                  std::vector<AttachedDocument>& attached)
 {
     if (descriptor < 0)
-        return result(FILE_NOT_FOUND);
+        return refusal(CasCode::file_not_found);
     int code = 0;
-    auto control_file = read_client_file(descriptor, code);
-    if (!control_file)
+    auto bytes = read_client_file(descriptor, code);
+    if (!bytes)
         return result(code);
-    std::string fault = control_file_fault(*control_file);
-    if (fault.empty() && (control_file->at(0) == EVENT_GROUP_SEND || control_file->at(0) == EVENT_GROUP_POLLED_RECEIVE)) {
-        int list = m_store.files().open_for_reading(m_store.cas_directory_fd(), get_text(*control_file, 12, 47));
+    std::string fault;
+    auto control_file = ControlFile::checked(std::move(*bytes), fault);
+    if (control_file && is_group_event(control_file->header())) {
+        int list = m_store.files().open_for_reading(m_store.cas_directory_fd(), control_file->header().phone_number);
         if (list < 0)
             fault = "group control file missing from the CAS directory";
         else
@@ -214,7 +198,7 @@ Answer RequestServer::queue_task(const std::string& path, int descriptor, bool d
     }
     if (!fault.empty()) {
         log_line("refused control file %s: %s", path.c_str(), fault.c_str());
-        return result(BAD_CONTROL_FILE);
+        return refusal(CasCode::bad_control_file);
     }
     if (documents_by_descriptor) {
         if (int refused = name_copies(*control_file, attached); refused < 0) {
@@ -222,7 +206,7 @@ Answer RequestServer::queue_task(const std::string& path, int descriptor, bool d
             return result(refused);
         }
     }
-    int handle = m_store.add_pending(std::move(*control_file));
+    int handle = m_store.add_pending(control_file->take_bytes());
     if (handle < 0) {
         log_line("could not queue %s (CAS code %04X)", path.c_str(), -handle);
         return result(handle);
@@ -237,7 +221,7 @@ Answer RequestServer::queue_task(const std::string& path, int descriptor, bool d
 // of what the client passed. A document not passed refuses the task; a logo
 // not passed is left out (the cover goes without it), unless it is the
 // manager's own default logo.
-int RequestServer::name_copies(Bytes& control_file, std::vector<AttachedDocument>& attached)
+int RequestServer::name_copies(ControlFile& control_file, std::vector<AttachedDocument>& attached)
 {
     auto copy_for = [&](std::uint16_t number, const std::string& named_path) -> AttachedDocument* {
         for (AttachedDocument& document : attached)
@@ -247,19 +231,21 @@ int RequestServer::name_copies(Bytes& control_file, std::vector<AttachedDocument
             }
         return nullptr;
     };
-    auto records = control_file_records(control_file);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        AttachedDocument* document = copy_for(static_cast<std::uint16_t>(i + 1), records[i].file_path);
+    for (std::size_t i = 0; i < control_file.record_count(); ++i) {
+        FileTransferRecord record = control_file.record(i);
+        AttachedDocument* document = copy_for(static_cast<std::uint16_t>(i + 1), record.file_path);
         if (!document)
-            return FILE_NOT_FOUND;
-        records[i].file_path = document->copy_path;
-        put_record(control_file, i, records[i]);
+            return cas_failure(CasCode::file_not_found);
+        record.file_path = document->copy_path;
+        control_file.set_record(i, record);
     }
-    std::string logo = get_text(control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH);
+    ControlFileHeader header = control_file.header();
+    std::string logo = header.logo_path;
     std::string default_logo = (m_store.cas_directory() + m_config.default_logo).substr(0, HEADER_LOGO_WIDTH - 1);
     if (!logo.empty() && (m_config.default_logo.empty() || logo != default_logo)) {
         AttachedDocument* document = copy_for(0, logo);
-        put_text(control_file, HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH, document ? document->copy_path : std::string());
+        header.logo_path = document ? document->copy_path : std::string();
+        control_file.set_header(header);
         if (!document)
             log_line("logo %s of another user was not passed; the cover goes without it", printable(logo).c_str());
     }
@@ -293,15 +279,15 @@ Answer RequestServer::attach_document(const Request& request, int descriptor, Cl
     if (!session.documents_by_descriptor)
         return result(0, 0);
     if (descriptor < 0)
-        return result(BAD_PARAMETER);
+        return refusal(CasCode::bad_parameter);
     if (session.attached.size() >= MAX_ATTACHED_DOCUMENTS)
-        return result(TOO_MANY_FILES);
+        return refusal(CasCode::too_many_open_files);
     AttachedDocument document;
     document.number = request.cx;
     document.named_path = payload_path(request.payload);
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
-        return result(ACCESS_DENIED);
+        return refusal(CasCode::access_denied);
     document.device = info.st_dev;
     document.inode = info.st_ino;
     int code = m_store.documents().copy(descriptor, document.named_path, RECORD_PATH_WIDTH - 1, document.copy_path);
@@ -325,8 +311,8 @@ void RequestServer::end_session(ClientSession& session)
 Answer RequestServer::abort_event()
 {
     Line* line = m_scheduler.line();
-    if (!line || !line->activity().event_running)
-        return result(EVENT_NOT_FOUND);
+    if (!line || !(line->activity().event_running || line->activity().preparing))
+        return refusal(CasCode::event_not_found);
     int outcome = line->abort();
     log_line("abort of the running event: %d", outcome);
     return result(outcome);
@@ -337,10 +323,10 @@ Answer RequestServer::find_first(const Request& request, ClientSession& session)
 {
     session.walk.reset();
     if (!valid_queue(request.dl))
-        return result(BAD_QUEUE);
+        return refusal(CasCode::bad_queue);
     const QueuedEvent* event = m_store.next_match(request.dl, std::nullopt, request.cx);
     if (!event)
-        return result(NO_MORE_EVENTS);
+        return refusal(CasCode::no_more_events);
     session.walk = ClientSession::Walk { request.dl, request.cx, event->position };
     return result(0, event->position.handle);
 }
@@ -349,12 +335,12 @@ Answer RequestServer::find_first(const Request& request, ClientSession& session)
 Answer RequestServer::find_next(const Request& request, ClientSession& session)
 {
     if (!valid_queue(request.dl))
-        return result(BAD_QUEUE);
+        return refusal(CasCode::bad_queue);
     if (!session.walk || session.walk->queue != request.dl)
-        return result(NEXT_BEFORE_FIRST);
+        return refusal(CasCode::next_before_first);
     const QueuedEvent* event = m_store.next_match(request.dl, session.walk->last, session.walk->status_match);
     if (!event)
-        return result(NO_MORE_EVENTS);
+        return refusal(CasCode::no_more_events);
     session.walk->last = event->position;
     return result(0, event->position.handle);
 }
@@ -366,9 +352,9 @@ Answer RequestServer::open_file(const Request& request, const ClientSession& ses
     if (request.dl == QUEUE_GROUP_LIST)
         return open_group_list(request.bx);
     if (!valid_queue(request.dl))
-        return result(BAD_QUEUE);
+        return refusal(CasCode::bad_queue);
     if (!m_store.find(request.dl, request.bx))
-        return result(EVENT_NOT_FOUND);
+        return refusal(CasCode::event_not_found);
     if (request.cx == 0)
         return descriptor_answer(m_store.open_control_file(request.dl, request.bx));
     return open_event_file(request.dl, request.bx, request.cx, session);
@@ -378,16 +364,16 @@ Answer RequestServer::open_group_list(std::uint16_t handle)
 {
     const QueuedEvent* event = m_store.find_anywhere(handle);
     if (!event)
-        return result(EVENT_NOT_FOUND);
-    auto control_file = m_store.read_control_file(event->queue, handle);
+        return refusal(CasCode::event_not_found);
+    auto control_file = stored_control_file(event->queue, handle);
     if (!control_file)
-        return result(BAD_CONTROL_FILE);
-    std::uint8_t type = control_file->at(0);
-    if (type != EVENT_GROUP_SEND && type != EVENT_GROUP_POLLED_RECEIVE)
-        return result(FILE_NOT_FOUND);
-    std::string name = get_text(*control_file, 12, 47);
+        return refusal(CasCode::bad_control_file);
+    ControlFileHeader header = control_file->header();
+    if (!is_group_event(header))
+        return refusal(CasCode::file_not_found);
+    const std::string& name = header.phone_number;
     if (!plain_file_name(name))
-        return result(FILE_NOT_FOUND);
+        return refusal(CasCode::file_not_found);
     int fd = m_store.files().open_for_reading(m_store.cas_directory_fd(), name);
     return descriptor_answer(fd >= 0 ? fd : cas_code_from_errno(errno));
 }
@@ -395,13 +381,12 @@ Answer RequestServer::open_group_list(std::uint16_t handle)
 Answer RequestServer::open_event_file(std::uint8_t queue, std::uint16_t handle, std::uint16_t file_number,
                                       const ClientSession& session)
 {
-    auto control_file = m_store.read_control_file(queue, handle);
+    auto control_file = stored_control_file(queue, handle);
     if (!control_file)
-        return result(BAD_CONTROL_FILE);
-    auto records = control_file_records(*control_file);
-    if (file_number > records.size())
-        return result(FILE_NOT_FOUND);
-    FileTransferRecord record = records[file_number - 1u];
+        return refusal(CasCode::bad_control_file);
+    if (file_number > control_file->record_count())
+        return refusal(CasCode::file_not_found);
+    FileTransferRecord record = control_file->record(file_number - 1u);
     if (queue != QUEUE_RECEIVE) {
         // A document of a pending or logged event: a copy the manager made,
         // or wherever the sender named it, which only a client with the
@@ -409,31 +394,37 @@ Answer RequestServer::open_event_file(std::uint8_t queue, std::uint16_t handle, 
         if (m_store.documents().is_copy(record.file_path))
             return descriptor_answer(m_store.documents().open_copy(record.file_path));
         if (session.documents_by_descriptor)
-            return result(ACCESS_DENIED);
+            return refusal(CasCode::access_denied);
         int fd = ::open(record.file_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return result(cas_code_from_errno(errno));
         struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             ::close(fd);
-            return result(ACCESS_DENIED);
+            return refusal(CasCode::access_denied);
         }
         ::fcntl(fd, F_SETFL, 0);
         return descriptor_answer(fd);
     }
     auto name = received_file_name(record.file_path);
     if (!still_in_store(record) || !name)
-        return result(FILE_NOT_FOUND);
+        return refusal(CasCode::file_not_found);
     int fd = m_store.files().open_for_reading(m_store.received_directory_fd(), *name);
     if (fd < 0)
         return result(cas_code_from_errno(errno));
     if (record.file_status == FILE_NEW) {
         record.file_status = FILE_READ;
-        put_record(*control_file, file_number - 1u, record);
-        if (int failed = m_store.rewrite(queue, handle, std::move(*control_file)); failed < 0)
+        control_file->set_record(file_number - 1u, record);
+        if (int failed = m_store.rewrite(queue, handle, control_file->take_bytes()); failed < 0)
             log_line("event %04X: file %u opened but not marked read (CAS code %04X)", handle, file_number, -failed);
     }
     return descriptor_answer(fd);
+}
+
+std::optional<ControlFile> RequestServer::stored_control_file(std::uint8_t queue, std::uint16_t handle)
+{
+    auto bytes = m_store.read_control_file(queue, handle);
+    return bytes ? ControlFile::from_bytes(std::move(*bytes)) : std::nullopt;
 }
 
 std::optional<std::string> RequestServer::received_file_name(const std::string& record_path) const
@@ -453,37 +444,37 @@ Answer RequestServer::delete_file(const Request& request)
     std::uint8_t queue = request.dl;
     std::uint16_t handle = request.bx;
     if (!valid_queue(queue))
-        return result(BAD_QUEUE);
+        return refusal(CasCode::bad_queue);
     if (!m_store.find(queue, handle))
-        return result(EVENT_NOT_FOUND);
+        return refusal(CasCode::event_not_found);
     const BoardActivity& activity = m_scheduler.activity();
-    if (queue == QUEUE_PENDING && activity.event_running && activity.handle == handle)
-        return result(BOARD_BUSY);
+    if (queue == QUEUE_PENDING && (activity.event_running || activity.preparing) && activity.handle == handle)
+        return refusal(CasCode::board_busy);
     if (queue != QUEUE_RECEIVE) {
         if (request.cx != 0)
-            return result(BAD_PARAMETER);
+            return refusal(CasCode::bad_parameter);
         int removed = m_store.remove(queue, handle);
         if (removed == 0)
             log_line("event %04X deleted from queue %u", handle, queue);
         return result(removed);
     }
     // A received event owns its data files in RECEIVED/: they go with it.
-    auto control_file = m_store.read_control_file(queue, handle);
-    std::vector<FileTransferRecord> records =
-        control_file ? control_file_records(*control_file) : std::vector<FileTransferRecord> {};
-    if (request.cx > records.size())
-        return result(FILE_NOT_FOUND);
+    auto control_file = stored_control_file(queue, handle);
+    std::size_t record_count = control_file ? control_file->record_count() : 0;
+    if (request.cx > record_count)
+        return refusal(CasCode::file_not_found);
     std::vector<std::string> data_files;
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t i = 0; i < record_count; ++i) {
         if (request.cx != 0 && i + 1 != request.cx)
             continue;
-        auto name = received_file_name(records[i].file_path);
-        if (still_in_store(records[i]) && name)
+        FileTransferRecord record = control_file->record(i);
+        auto name = received_file_name(record.file_path);
+        if (still_in_store(record) && name)
             data_files.push_back(*name);
-        records[i].file_status = FILE_DELETED;
-        put_record(*control_file, i, records[i]);
+        record.file_status = FILE_DELETED;
+        control_file->set_record(i, record);
     }
-    int outcome = request.cx == 0 ? m_store.remove(queue, handle) : m_store.rewrite(queue, handle, *control_file);
+    int outcome = request.cx == 0 ? m_store.remove(queue, handle) : m_store.rewrite(queue, handle, control_file->take_bytes());
     if (outcome < 0)
         return result(outcome);
     for (const std::string& name : data_files)
@@ -511,7 +502,7 @@ Answer RequestServer::autoreceive(const Request& request)
     if (request.dl == 0)
         return result(m_config.ring_count);
     if (request.dl != 1)
-        return result(BAD_PARAMETER);
+        return refusal(CasCode::bad_parameter);
     ManagerConfig changed = m_config;
     changed.ring_count = request.dh;
     if (int error = save_ring_count(m_store.files(), m_store.cas_directory_fd(), changed); error != 0)
@@ -529,7 +520,7 @@ Answer RequestServer::event_status()
 {
     const BoardActivity& activity = m_scheduler.activity();
     if (!activity.event_running)
-        return result(EVENT_NOT_FOUND);
+        return refusal(CasCode::event_not_found);
     return buffer_answer(0, activity.handle, activity.event_status);
 }
 
@@ -537,7 +528,7 @@ Answer RequestServer::event_status()
 Answer RequestServer::queue_status(const Request& request)
 {
     if (!valid_queue(request.dl))
-        return result(BAD_QUEUE);
+        return refusal(CasCode::bad_queue);
     return result(0, m_store.count(request.dl));
 }
 
@@ -546,14 +537,11 @@ Answer RequestServer::queue_status(const Request& request)
 Answer RequestServer::hardware_status()
 {
     const BoardActivity& activity = m_scheduler.activity();
-    std::array<std::uint8_t, HARDWARE_STATUS_SIZE> status {};
-    auto action = static_cast<std::uint8_t>(activity.action & 7);
-    auto speed = static_cast<std::uint8_t>(activity.speed_code & 7);
-    status[1] = static_cast<std::uint8_t>(action | speed << 3);
-    status[5] = action;
-    status[6] = static_cast<std::uint8_t>(speed << 4);
-    status[20] = static_cast<std::uint8_t>(m_config.board_kind);
-    return buffer_answer(0, 0, status);
+    HardwareStatus status;
+    status.board_kind = m_config.board_kind;
+    status.action = static_cast<std::uint8_t>(activity.action & 7);
+    status.speed_code = static_cast<std::uint8_t>(activity.speed_code & 7);
+    return buffer_answer(0, 0, encode_hardware_status(status));
 }
 
 // 14h: BX = handle, CX = file number, the destination the client created;
@@ -563,29 +551,28 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
 {
     std::uint16_t handle = request.bx;
     if (!m_store.find(QUEUE_RECEIVE, handle))
-        return result(EVENT_NOT_FOUND);
+        return refusal(CasCode::event_not_found);
     if (descriptor < 0)
-        return result(BAD_PARAMETER);
-    auto control_file = m_store.read_control_file(QUEUE_RECEIVE, handle);
+        return refusal(CasCode::bad_parameter);
+    auto control_file = stored_control_file(QUEUE_RECEIVE, handle);
     if (!control_file)
-        return result(BAD_CONTROL_FILE);
-    auto records = control_file_records(*control_file);
-    if (request.cx == 0 || request.cx > records.size())
-        return result(FILE_NOT_FOUND);
-    FileTransferRecord record = records[request.cx - 1u];
+        return refusal(CasCode::bad_control_file);
+    if (request.cx == 0 || request.cx > control_file->record_count())
+        return refusal(CasCode::file_not_found);
+    FileTransferRecord record = control_file->record(request.cx - 1u);
     auto name = received_file_name(record.file_path);
     if (!still_in_store(record) || !name)
-        return result(FILE_NOT_FOUND);
+        return refusal(CasCode::file_not_found);
 
     struct stat target {};
     int mode = ::fcntl(descriptor, F_GETFL);
     if (::fstat(descriptor, &target) != 0 || !S_ISREG(target.st_mode) || mode < 0 || (mode & O_ACCMODE) == O_RDONLY)
-        return result(ACCESS_DENIED);
+        return refusal(CasCode::access_denied);
     if (target.st_size != 0)
-        return result(FILE_EXISTS);  // never overwrite what is there
+        return refusal(CasCode::file_exists);  // never overwrite what is there
     auto destination = destination_path(payload_path(request.payload), descriptor);
     if (!destination || destination->size() >= RECORD_PATH_WIDTH)
-        return result(PATH_NOT_FOUND);
+        return refusal(CasCode::path_not_found);
 
     int source = m_store.files().open_for_reading(m_store.received_directory_fd(), *name);
     if (source < 0)
@@ -594,11 +581,11 @@ Answer RequestServer::move_received_file(const Request& request, int descriptor)
     ::close(source);
     if (copied < 0)
         return result(copied);
-    Bytes before = *control_file;
+    Bytes before = control_file->bytes();
     record.file_status = FILE_MOVED;
     record.file_path = *destination;
-    put_record(*control_file, request.cx - 1u, record);
-    if (int failed = m_store.rewrite(QUEUE_RECEIVE, handle, std::move(*control_file)); failed < 0) {
+    control_file->set_record(request.cx - 1u, record);
+    if (int failed = m_store.rewrite(QUEUE_RECEIVE, handle, control_file->take_bytes()); failed < 0) {
         // The new record may be on disk all the same (a directory sync that
         // failed after the rename); the client drops its destination on this
         // answer, so the record must name the file still in RECEIVED/.

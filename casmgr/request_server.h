@@ -3,6 +3,7 @@
 
 #include "cas_protocol.h"
 #include "config.h"
+#include "control_file.h"
 #include "queue_store.h"
 #include "scheduler.h"
 
@@ -61,7 +62,7 @@ private:
     Answer submit_task(const cas::Request& request, int descriptor, ClientSession& session);
     Answer queue_task(const std::string& path, int descriptor, bool documents_by_descriptor,
                       std::vector<AttachedDocument>& attached);
-    int name_copies(Bytes& control_file, std::vector<AttachedDocument>& attached);
+    int name_copies(ControlFile& control_file, std::vector<AttachedDocument>& attached);
     void remove_converted_originals(const std::vector<AttachedDocument>& attached);
     Answer abort_event();
     Answer find_first(const cas::Request& request, ClientSession& session);
@@ -78,6 +79,8 @@ private:
     Answer open_group_list(std::uint16_t handle);
     Answer open_event_file(std::uint8_t queue, std::uint16_t handle, std::uint16_t file_number,
                            const ClientSession& session);
+    // A queued event's control file, as the store keeps it.
+    std::optional<ControlFile> stored_control_file(std::uint8_t queue, std::uint16_t handle);
     // The name of a received data file inside RECEIVED/, when the record's
     // path really points there.
     std::optional<std::string> received_file_name(const std::string& record_path) const;

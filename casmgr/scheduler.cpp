@@ -27,7 +27,7 @@ void Scheduler::run(std::time_t now)
         else
             log_line("event %04X finished and logged", finished->handle);
     }
-    if (m_held || m_line->activity().event_running)
+    if (m_held || m_line->activity().event_running || m_line->activity().preparing)
         return;
     std::tm local {};
     ::localtime_r(&now, &local);

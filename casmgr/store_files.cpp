@@ -36,6 +36,17 @@ std::string temporary_name(const std::string& name)
 
 int StoreFiles::write_atomically(int directory, const std::string& name, std::span<const std::uint8_t> bytes)
 {
+    return write_through_temporary(directory, name, bytes, 0);
+}
+
+int StoreFiles::write_new(int directory, const std::string& name, std::span<const std::uint8_t> bytes)
+{
+    return write_through_temporary(directory, name, bytes, RENAME_NOREPLACE);
+}
+
+int StoreFiles::write_through_temporary(int directory, const std::string& name, std::span<const std::uint8_t> bytes,
+                                        unsigned rename_flags)
+{
     std::string temporary = temporary_name(name);
     int fd = ::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -45,7 +56,7 @@ int StoreFiles::write_atomically(int directory, const std::string& name, std::sp
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0)
+    if (error == 0 && ::renameat2(directory, temporary.c_str(), directory, name.c_str(), rename_flags) != 0)
         error = errno;
     if (error != 0) {
         ::unlinkat(directory, temporary.c_str(), 0);

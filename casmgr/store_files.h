@@ -22,6 +22,10 @@ public:
     // Returns 0 or an errno value.
     virtual int write_atomically(int directory, const std::string& name, std::span<const std::uint8_t> bytes);
 
+    // As write_atomically, but a new file only: never replaces one, EEXIST
+    // when the name is taken (however late another writer took it).
+    virtual int write_new(int directory, const std::string& name, std::span<const std::uint8_t> bytes);
+
     // The whole of a regular file with one link, or nothing (errno set).
     virtual std::optional<Bytes> read_whole(int directory, const std::string& name, std::size_t limit);
 
@@ -40,6 +44,10 @@ public:
 
     // Makes a directory's entries durable. Returns 0 or an errno value.
     virtual int sync_directory(int directory);
+
+private:
+    int write_through_temporary(int directory, const std::string& name, std::span<const std::uint8_t> bytes,
+                                unsigned rename_flags);
 };
 
 // Temporary files of the store start with this prefix; a start removes them.

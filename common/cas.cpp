@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int MULTIPLEX_FAILED = -0x0200;  // "Multiplex handler failed"
+constexpr int MULTIPLEX_FAILED = cas_failure(CasCode::multiplex_failed);
 constexpr int REPLY_TIMEOUT_SECONDS = 30;
 
 // The request layer's settings block: the selected board and its open
@@ -200,47 +200,7 @@ void require_installed_board()
         fatal_error("No fax board found (or invalid board number selected)");
 }
 
-int cas_code_from_errno(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return -0x0302;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return -0x0303;
-    case EMFILE:
-    case ENFILE:
-        return -0x0304;
-    case ENOMEM:
-        return -0x0308;
-    case EROFS:
-        return -0x0313;
-    case EIO:
-        return -0x0315;
-    case ENOSPC:
-    case EDQUOT:
-        return -0x0501;
-    case EEXIST:
-        return -0x020C;
-    default:
-        return -0x0305;
-    }
-}
-
 namespace {
-
-// The paths a control file names (see control_file_documents).
-std::vector<std::string> named_documents(int control_fd)
-{
-    struct stat info {};
-    if (::fstat(control_fd, &info) != 0 || !S_ISREG(info.st_mode)
-        || static_cast<std::uint64_t>(info.st_size) > MAX_CONTROL_FILE_SIZE)
-        return {};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    if (::pread(control_fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-        return {};
-    return control_file_documents(bytes);
-}
 
 // A manager that serves other users than its own reads their documents only
 // through descriptors opened with their rights: each document goes ahead of
@@ -248,7 +208,8 @@ std::vector<std::string> named_documents(int control_fd)
 // cannot be opened here is left out; the manager decides what that means.
 int pass_documents(int control_fd)
 {
-    std::vector<std::string> paths = named_documents(control_fd);
+    auto control_file = read_control_file(control_fd);
+    std::vector<std::string> paths = control_file ? control_file->documents() : std::vector<std::string> {};
     for (std::size_t number = 0; number < paths.size(); ++number) {
         const std::string& path = paths[number];
         if (path.empty())
@@ -342,7 +303,7 @@ int cas_delete_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_
     return call(request).ax;
 }
 
-int cas_get_external_data(std::array<std::uint8_t, 256>& buffer)
+int cas_get_external_data(ExternalDataBytes& buffer)
 {
     int bx = 0;
     return fill_buffer(cas::FN_EXTERNAL_DATA, buffer, bx);
@@ -363,7 +324,7 @@ int cas_autoreceive_set(std::uint8_t rings)
     return call(request).ax;
 }
 
-int cas_event_status(std::array<std::uint8_t, 511>& buffer)
+int cas_event_status(EventStatusBytes& buffer)
 {
     int bx = 0;
     int ax = fill_buffer(cas::FN_EVENT_STATUS, buffer, bx);
@@ -380,7 +341,7 @@ int cas_queue_status(std::uint8_t queue, std::uint16_t& count, std::uint16_t& cx
     return reply.ax;
 }
 
-int cas_hardware_status(std::array<std::uint8_t, 128>& buffer)
+int cas_hardware_status(HardwareStatusBytes& buffer)
 {
     int bx = 0;
     return fill_buffer(cas::FN_HARDWARE_STATUS, buffer, bx);
@@ -406,30 +367,6 @@ int cas_move_received_file(std::uint16_t handle, std::uint16_t file_number, cons
     if (reply.ax < 0 && (reply.ax != MULTIPLEX_FAILED || empty))
         ::unlink(destination.c_str());
     return reply.ax;
-}
-
-ExternalData decode_external_data(const std::array<std::uint8_t, 256>& buffer)
-{
-    ExternalData data;
-    data.version_major = buffer[0];
-    data.version_minor = buffer[1];
-    data.cas_directory = get_text(buffer, 2, 81);
-    data.default_logo = get_text(buffer, 83, 13);
-    data.default_sender = get_text(buffer, 96, 32);
-    data.ccitt_id = get_text(buffer, 128, 128);
-    return data;
-}
-
-std::array<std::uint8_t, 256> encode_external_data(const ExternalData& data)
-{
-    std::array<std::uint8_t, 256> buffer {};
-    buffer[0] = data.version_major;
-    buffer[1] = data.version_minor;
-    put_text(buffer, 2, 81, data.cas_directory);
-    put_text(buffer, 83, 13, data.default_logo);
-    put_text(buffer, 96, 32, data.default_sender);
-    put_text(buffer, 128, 128, data.ccitt_id);
-    return buffer;
 }
 
 int enumerate_boards(BoardTable& table)
@@ -468,51 +405,35 @@ int parse_board_list(std::string_view digits, BoardTable& table)
     return 0;
 }
 
-int line_speed_from_code(int speed_code)
+void decode_hardware_bytes(const HardwareStatusBytes& buffer, BoardState& state)
 {
-    switch (speed_code) {
-    case 0:
-        return 300;
-    case 4:
-        return 2400;
-    case 5:
-        return 4800;
-    case 6:
-        return 7200;
-    case 7:
-        return 9600;
-    default:
-        return 0;
-    }
-}
-
-void decode_hardware_bytes(const std::array<std::uint8_t, 128>& buffer, BoardState& state)
-{
-    char kind = static_cast<char>(buffer[20]);
-    switch (kind) {
+    HardwareStatus status = decode_hardware_status(buffer);
+    switch (status.board_kind) {
     case 'A':
         state.board_type = 'C';
-        state.current_action = buffer[5] & 7;
-        state.line_speed = line_speed_from_code((buffer[6] >> 4) & 7);
         break;
     case 'B':
+        state.board_type = 'S';
+        break;
     case 'D':
-        state.board_type = kind == 'B' ? 'S' : '4';
-        state.current_action = buffer[1] & 7;
-        state.line_speed = line_speed_from_code((buffer[1] >> 3) & 7);
+        state.board_type = '4';
         break;
     case 'C':
         state.board_type = 'N';
         break;
     default:
-        state.board_type = kind;
+        state.board_type = status.board_kind;
         break;
+    }
+    if (status.board_kind == 'A' || status.board_kind == 'B' || status.board_kind == 'D') {
+        state.current_action = status.action;
+        state.line_speed = line_speed_from_code(status.speed_code);
     }
 }
 
 const BoardState& decode_hardware_status()
 {
-    std::array<std::uint8_t, 128> buffer {};
+    HardwareStatusBytes buffer {};
     board_state.last_result = cas_hardware_status(buffer);
     if (board_state.last_result == 0)
         decode_hardware_bytes(buffer, board_state);

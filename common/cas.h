@@ -3,6 +3,9 @@
 // prints and never ends the program; negative results are negated CAS codes.
 #pragma once
 
+#include "cas_codes.h"
+#include "status_records.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,31 +28,16 @@ int cas_find_next(std::uint8_t queue);
 // The caller closes it.
 int cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue);
 int cas_delete_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue);
-int cas_get_external_data(std::array<std::uint8_t, 256>& buffer);
+int cas_get_external_data(ExternalDataBytes& buffer);
 int cas_autoreceive_query();
 int cas_autoreceive_set(std::uint8_t rings);
-int cas_event_status(std::array<std::uint8_t, 511>& buffer);
+int cas_event_status(EventStatusBytes& buffer);
 int cas_queue_status(std::uint8_t queue, std::uint16_t& count, std::uint16_t& cx);
-int cas_hardware_status(std::array<std::uint8_t, 128>& buffer);
+int cas_hardware_status(HardwareStatusBytes& buffer);
 // Creates the destination exclusively with the caller's rights and has the
 // manager copy the received file into it; an existing file is never
 // overwritten (0x020C "File already exists").
 int cas_move_received_file(std::uint16_t handle, std::uint16_t file_number, const std::string& destination);
-
-// Negated CAS code for a failed system call (DOS-class codes where they fit).
-int cas_code_from_errno(int error);
-
-// ExternalDataBlock, decoded.
-struct ExternalData {
-    std::uint8_t version_major = 0;
-    std::uint8_t version_minor = 0;
-    std::string cas_directory;  // ends in "/"
-    std::string default_logo;
-    std::string default_sender;
-    std::string ccitt_id;
-};
-ExternalData decode_external_data(const std::array<std::uint8_t, 256>& buffer);
-std::array<std::uint8_t, 256> encode_external_data(const ExternalData& data);
 
 // BoardTable: installed count, selected count, eight multiplex slots.
 struct BoardTable {
@@ -70,5 +58,4 @@ struct BoardState {
 // keeps the previous values and records the failure.
 const BoardState& decode_hardware_status();
 // The pure decoding step, for a buffer already read.
-void decode_hardware_bytes(const std::array<std::uint8_t, 128>& buffer, BoardState& state);
-int line_speed_from_code(int speed_code);
+void decode_hardware_bytes(const HardwareStatusBytes& buffer, BoardState& state);

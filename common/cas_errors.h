@@ -1,6 +1,8 @@
 // CAS error codes and their texts.
 #pragma once
 
+#include "cas_codes.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,3 +13,7 @@ enum class CasMessageTable {
 
 // "%04X %s": the code and its message, or "<<Undefined>>" for an unknown code.
 std::string cas_error_text(std::uint16_t code, CasMessageTable table = CasMessageTable::full);
+inline std::string cas_error_text(CasCode code, CasMessageTable table = CasMessageTable::full)
+{
+    return cas_error_text(cas_value(code), table);
+}

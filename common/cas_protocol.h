@@ -40,10 +40,6 @@ constexpr std::uint8_t QUEUE_RECEIVE = 1;
 constexpr std::uint8_t QUEUE_LOG = 2;
 constexpr std::uint8_t QUEUE_GROUP_LIST = 3;  // cas_open_file only
 
-constexpr std::size_t EXTERNAL_DATA_SIZE = 256;
-constexpr std::size_t EVENT_STATUS_SIZE = 511;
-constexpr std::size_t HARDWARE_STATUS_SIZE = 128;
-
 // Largest payload either way (a path, or a reply buffer).
 constexpr std::size_t MAX_PAYLOAD = 1024;
 

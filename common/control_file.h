@@ -1,5 +1,6 @@
-// The CAS control file: header, cover text and file transfer records; the
-// group control file; the queued task file's name; DOS dates and times.
+// The CAS control file: header, cover text and file transfer records, each
+// encoded and decoded here only; the checks a control file passes; the group
+// control file; the queued task file's name; DOS dates and times.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr std::size_t CONTROL_HEADER_SIZE = 383;
@@ -72,6 +74,12 @@ struct ControlFileHeader {
     std::uint8_t cover_page = 0;        // 137
     std::int16_t error_count = 0;       // 138
     std::uint8_t delete_files = 0;      // 140
+    // The manager's own bytes, which the tools leave zero: dial attempts of a
+    // pending event so far, the store's queue order, and the destinations of
+    // a group event already queued on their own.
+    std::uint8_t dial_attempts = 0;        // 123
+    std::uint32_t queue_sequence = 0;      // 129
+    std::uint16_t group_split_count = 0;   // 141
     std::uint8_t no_headers = 0;        // 217
     std::string station_id;             // 218, 21 bytes
     std::string addressee;              // 239, 32 bytes
@@ -96,27 +104,104 @@ struct GroupControlRecord {
     std::string name;                   // 50, 32 bytes
 };
 
-// Field offsets that are patched in place.
-constexpr std::size_t HEADER_STATION_ID_OFFSET = 218;
-constexpr std::size_t HEADER_STATION_ID_WIDTH = 21;
-constexpr std::size_t RECORD_PATH_OFFSET = 15;
+// Widths of the text fields that hold paths (79 characters and the NUL).
 constexpr std::size_t RECORD_PATH_WIDTH = 80;
-constexpr std::size_t HEADER_LOGO_OFFSET = 303;
 constexpr std::size_t HEADER_LOGO_WIDTH = 80;
+constexpr std::size_t HEADER_STATION_ID_WIDTH = 21;
+// Until the board's own units patch through ControlFile.
+constexpr std::size_t HEADER_STATION_ID_OFFSET = 218;
 
-// Encoding writes zero into every byte the suite does not use.
+// Encoding writes zero into every byte the suite does not use; the "into"
+// forms write the fields and leave those bytes as they are.
 HeaderBytes encode_header(const ControlFileHeader& header);
-ControlFileHeader decode_header(const HeaderBytes& bytes);
+void encode_header_into(std::span<std::uint8_t, CONTROL_HEADER_SIZE> bytes, const ControlFileHeader& header);
+ControlFileHeader decode_header(std::span<const std::uint8_t, CONTROL_HEADER_SIZE> bytes);
 RecordBytes encode_record(const FileTransferRecord& record);
-FileTransferRecord decode_record(const RecordBytes& bytes);
-std::array<std::uint8_t, GROUP_RECORD_SIZE> encode_group_record(const GroupControlRecord& record);
-GroupControlRecord decode_group_record(const std::array<std::uint8_t, GROUP_RECORD_SIZE>& bytes);
+void encode_record_into(std::span<std::uint8_t, FILE_RECORD_SIZE> bytes, const FileTransferRecord& record);
+FileTransferRecord decode_record(std::span<const std::uint8_t, FILE_RECORD_SIZE> bytes);
+using GroupRecordBytes = std::array<std::uint8_t, GROUP_RECORD_SIZE>;
+GroupRecordBytes encode_group_record(const GroupControlRecord& record);
+GroupControlRecord decode_group_record(std::span<const std::uint8_t, GROUP_RECORD_SIZE> bytes);
 
+// A group control file: its whole records, in order (a partial one at the
+// end is ignored), and the bytes of a list of records.
+std::vector<GroupControlRecord> group_file_records(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> group_file_bytes(const std::vector<GroupControlRecord>& records);
+
+// A whole control file, as bytes: the header, the cover text between the
+// header and the records, the file transfer records. Reading and patching
+// go through the fields; bytes the suite does not use stay as they are.
+class ControlFile {
+public:
+    // A new control file; the file count and the record offset follow from
+    // what is given (the cover flag is the header's).
+    static ControlFile build(ControlFileHeader header, std::string_view cover_text,
+                             const std::vector<FileTransferRecord>& records);
+    // Any bytes with a whole header; records count as far as they lie inside
+    // (a queued file the manager already checked, or one read in part).
+    static std::optional<ControlFile> from_bytes(std::vector<std::uint8_t> bytes);
+    // Only a sound control file: sizes and offsets agree with the length,
+    // every text is NUL-terminated inside its field, the event, transfer and
+    // file types are known, a group event names a plain group file. `fault`
+    // gets a short reason for anything else.
+    static std::optional<ControlFile> checked(std::vector<std::uint8_t> bytes, std::string& fault);
+
+    ControlFileHeader header() const;
+    // Writes every header field; the file count and record offset given
+    // must be the ones the file has.
+    void set_header(const ControlFileHeader& header);
+
+    std::size_t record_count() const;
+    FileTransferRecord record(std::size_t index) const;
+    std::vector<FileTransferRecord> records() const;
+    void set_record(std::size_t index, const FileTransferRecord& record);
+
+    // The bytes between the header and the records, and the text in them
+    // (up to the first NUL).
+    std::span<const std::uint8_t> cover_bytes() const;
+    std::string cover_text() const;
+
+    // Every path the file names: [0] its logo (empty for none), [n] the path
+    // of file record n.
+    std::vector<std::string> documents() const;
+
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    std::vector<std::uint8_t> take_bytes() { return std::move(m_bytes); }
+
+private:
+    explicit ControlFile(std::vector<std::uint8_t> bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
+    std::span<const std::uint8_t, CONTROL_HEADER_SIZE> header_bytes() const;
+    std::size_t record_position(std::size_t index) const;
+
+    std::vector<std::uint8_t> m_bytes;
+};
+
+// The header of control-file bytes at least a header long, and writing one
+// back into them (bytes the suite does not use stay as they are).
+ControlFileHeader control_file_header(std::span<const std::uint8_t> control_file);
+void set_control_file_header(std::span<std::uint8_t> control_file, const ControlFileHeader& header);
+
+bool is_group_event(const ControlFileHeader& header);
+
+// The short reason a control file is not sound (see ControlFile::checked),
+// or empty.
+std::string control_file_fault(std::span<const std::uint8_t> bytes);
 // The file records of a whole control file, as far as they lie inside it.
 std::vector<FileTransferRecord> control_file_records(std::span<const std::uint8_t> control_file);
-// Every path a whole control file names: [0] its logo (empty for none),
-// [n] the path of file record n.
+// Every path a whole control file names (see ControlFile::documents).
 std::vector<std::string> control_file_documents(std::span<const std::uint8_t> control_file);
+
+// True for a single path component: not empty, not "." or "..", no "/".
+bool plain_file_name(const std::string& name);
+
+// A whole control or group control file from a descriptor, from offset 0;
+// nothing when it cannot be read or is larger than MAX_CONTROL_FILE_SIZE.
+std::optional<std::vector<std::uint8_t>> read_record_file(int fd);
+// The same as a control file; nothing also without a whole header.
+std::optional<ControlFile> read_control_file(int fd);
 
 // The queued task file of an event handle: "%04X" digits d4 d2 d3 d1 then
 // "0000.TSK" (0x12AB -> "B2A10000.TSK").

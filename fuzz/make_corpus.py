@@ -170,6 +170,25 @@ def cover_texts():
     put("cover_text", "short-page", b"\x44" + b"line\n" * 80)
 
 
+def line_frame(kind, payload=b""):
+    return struct.pack("<BBH", kind, 0, len(payload)) + payload
+
+
+def line_link():
+    info = lambda kind, text: line_frame(7, bytes([kind]) + text)
+    put("line_link", "fax-call", line_frame(1, b"5551212") + line_frame(4) + line_frame(4)
+        + info(1, b"Dear Smith,\r\nsee attached\r\n") + info(2, b"Jones") + info(3, b"fax")
+        + line_frame(6, b"\0" + b"\x10\x00" * 640))
+    put("line_link", "t38-call", line_frame(1, b"5551212") + info(4, b"40000") + info(3, b"t38") + line_frame(11, b"\x01"))
+    put("line_link", "file-transfer", line_frame(1, b"100") + info(3, b"files") + line_frame(9, b"\x01report.pcx")
+        + line_frame(9, b"\x02" + b"A" * 100) + line_frame(9, b"\x03") + line_frame(9, b"\x01../../.bashrc")
+        + line_frame(9, b"\x01-rf .tmp-1") + line_frame(10))
+    put("line_link", "hostile-text", line_frame(1, b"555\n2026-01-01 casmgr: forged")
+        + info(2, b"\x1b]0;x\x07\x1b[2J\xc2\x9b") + info(3, b"fa\x9bx"))
+    put("line_link", "many-infos", line_frame(1, b"1") + info(2, b"x") * 20 + info(3, b"fax"))
+    put("line_link", "cut-off", line_frame(1, b"5551212") + struct.pack("<BBH", 7, 0, 500) + b"\x02abc")
+
+
 control_files()
 requests()
 configs()
@@ -177,3 +196,4 @@ pages()
 cover_texts()
 send_files()
 print_reader()
+line_link()

@@ -41,15 +41,6 @@ std::string formatted(const char* format, int first, int second = 0)
 
 } // namespace
 
-EventStatus decode_event_status(const EventStatusBytes& bytes)
-{
-    HeaderBytes header {};
-    RecordBytes record {};
-    std::copy(bytes.begin(), bytes.begin() + CONTROL_HEADER_SIZE, header.begin());
-    std::copy(bytes.begin() + CONTROL_HEADER_SIZE, bytes.end(), record.begin());
-    return { decode_header(header), decode_record(record) };
-}
-
 std::string transfer_type_name(int code)
 {
     return table_name(TRANSFER_TYPE_NAMES, code, 8);

@@ -3,21 +3,11 @@
 #pragma once
 
 #include "cas.h"
-#include "control_file.h"
+#include "status_records.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-
-using EventStatusBytes = std::array<std::uint8_t, 511>;
-
-// The running event as the manager reports it: its control file header and
-// the record of the file in transfer.
-struct EventStatus {
-    ControlFileHeader header;
-    FileTransferRecord current_file;
-};
-EventStatus decode_event_status(const EventStatusBytes& bytes);
 
 // Fixed-width names; a code outside a table shows as its number, padded to
 // the table's width so that it overwrites a longer name completely.

@@ -140,21 +140,38 @@ Bitmap scale_bitmap(const Bitmap& page, int width, int height)
     return scaled;
 }
 
+namespace {
+
+// The rows of a page that is FAX_WIDTH wide once its rows are rescaled.
+// Fax boards label the fax line 200 or 204 dpi: their rows scale by dpi
+// alone. Other resolutions keep the page's shape.
+long long fax_page_rows(const Bitmap& page, int target_y_dpi)
+{
+    double rows_factor = 1.0;
+    if (page.x_dpi >= 195 && page.x_dpi <= 210 && plausible_dpi(page.y_dpi))
+        rows_factor = static_cast<double>(target_y_dpi) / page.y_dpi;
+    else if (plausible_dpi(page.x_dpi) && plausible_dpi(page.y_dpi))
+        rows_factor = (static_cast<double>(target_y_dpi) / FAX_X_DPI) / (static_cast<double>(page.y_dpi) / page.x_dpi);
+    if (std::fabs(rows_factor - 1.0) < 0.03)
+        return page.height;
+    return std::max(1LL, std::llround(page.height * rows_factor));
+}
+
+} // namespace
+
+long long normalised_rows(const Bitmap& page, FaxResolution resolution, PaperSize paper)
+{
+    if (page.width == FAX_WIDTH)
+        return fax_page_rows(page, fax_y_dpi(resolution));
+    return fit_to_page(page.width, page.height, page.x_dpi, page.y_dpi, resolution, paper).page_height;
+}
+
 Bitmap normalise_page(const Bitmap& page, FaxResolution resolution, PaperSize paper)
 {
     int target_y_dpi = fax_y_dpi(resolution);
     if (page.width == FAX_WIDTH) {
         // A fax page already: only the vertical resolution may change.
-        // Fax boards label the fax line 200 or 204 dpi: their rows scale by
-        // dpi alone. Other resolutions keep the page's shape.
-        double rows_factor = 1.0;
-        if (page.x_dpi >= 195 && page.x_dpi <= 210 && plausible_dpi(page.y_dpi))
-            rows_factor = static_cast<double>(target_y_dpi) / page.y_dpi;
-        else if (plausible_dpi(page.x_dpi) && plausible_dpi(page.y_dpi))
-            rows_factor = (static_cast<double>(target_y_dpi) / FAX_X_DPI) / (static_cast<double>(page.y_dpi) / page.x_dpi);
-        int rows = page.height;
-        if (std::fabs(rows_factor - 1.0) >= 0.03)
-            rows = std::max(1, static_cast<int>(std::lround(page.height * rows_factor)));
+        int rows = static_cast<int>(fax_page_rows(page, target_y_dpi));
         Bitmap result = scale_bitmap(page, FAX_WIDTH, rows);
         result.x_dpi = FAX_X_DPI;
         result.y_dpi = target_y_dpi;

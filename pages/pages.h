@@ -6,8 +6,11 @@
 // them prints or ends the program.
 #pragma once
 
+#include "cas_codes.h"
+
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,14 +22,14 @@
 // Results
 
 // CAS error codes that page operations report.
-inline constexpr std::uint16_t PAGE_BAD_HEADER = 0x0282;      // "Bad PCX file header" (also a bad TIFF)
-inline constexpr std::uint16_t PAGE_END_OF_FILE = 0x0283;     // "Unexpected end of file"
-inline constexpr std::uint16_t PAGE_FILE_NOT_FOUND = 0x0302;  // "File not found"
-inline constexpr std::uint16_t PAGE_ACCESS_DENIED = 0x0305;   // "Access denied"
-inline constexpr std::uint16_t PAGE_NO_MEMORY = 0x0308;       // "Insufficient memory"
-inline constexpr std::uint16_t PAGE_DISK_FULL = 0x07CF;       // "Disk full during file conversion"
-inline constexpr std::uint16_t PAGE_LOGO_UNREADABLE = 0x07D2; // "Error accessing PCX include file"
-inline constexpr std::uint16_t PAGE_LOGO_BAD = 0x07D3;        // "Error in PCX include file"
+inline constexpr std::uint16_t PAGE_BAD_HEADER = cas_value(CasCode::bad_pcx_header);  // also a bad TIFF
+inline constexpr std::uint16_t PAGE_END_OF_FILE = cas_value(CasCode::unexpected_end_of_file);
+inline constexpr std::uint16_t PAGE_FILE_NOT_FOUND = cas_value(CasCode::file_not_found);
+inline constexpr std::uint16_t PAGE_ACCESS_DENIED = cas_value(CasCode::access_denied);
+inline constexpr std::uint16_t PAGE_NO_MEMORY = cas_value(CasCode::insufficient_memory);
+inline constexpr std::uint16_t PAGE_DISK_FULL = cas_value(CasCode::conversion_disk_full);
+inline constexpr std::uint16_t PAGE_LOGO_UNREADABLE = cas_value(CasCode::logo_unreadable);
+inline constexpr std::uint16_t PAGE_LOGO_BAD = cas_value(CasCode::logo_bad);
 
 // The outcome of an operation that returns nothing: code 0 is success; any
 // other code is the CAS error, with a short English detail for logs.
@@ -101,6 +104,9 @@ int paper_lines(PaperSize paper, FaxResolution resolution);    // page length in
 // from its own dpi, to fit within the width and the paper length, centred
 // across, at the top, on a white page of the paper length.
 Bitmap normalise_page(const Bitmap& page, FaxResolution resolution, PaperSize paper = PaperSize::letter);
+// The rows normalise_page would give the page, found without building it, so
+// that a caller can refuse a page before it takes the memory.
+long long normalised_rows(const Bitmap& page, FaxResolution resolution, PaperSize paper = PaperSize::letter);
 
 // ---------------------------------------------------------------------------
 // PCX and DCX
@@ -129,6 +135,9 @@ PageResult<std::vector<Bitmap>> read_fax_fd(int fd);
 std::vector<std::uint8_t> encode_pcx(const Bitmap& page);
 // A DCX file: magic number, page table of 32-bit offsets ended by 0, pages.
 std::vector<std::uint8_t> encode_dcx(const std::vector<Bitmap>& pages);
+// The same from pages already encoded by encode_pcx, so that a long document
+// need not be held as bitmaps all at once.
+std::vector<std::uint8_t> dcx_of_pcx_pages(const std::vector<std::vector<std::uint8_t>>& pcx_pages);
 
 // Writes a DCX file atomically: a temporary file beside path, fsync, rename
 // over path, fsync of the directory. No partial file is ever left at path.
@@ -195,3 +204,15 @@ struct TiffDocument {
     std::string description;
 };
 PageResult<TiffDocument> read_tiff_file(const std::string& path);
+
+// A received TIFF one page at a time, for documents too long to hold as
+// bitmaps at once. A page wider than max_width is refused (PAGE_BAD_HEADER);
+// a page longer than max_rows is read up to max_rows and handed over cut.
+// `take` gets each page and whether it was cut; returning false stops the
+// walk. Pages read before a failure have been handed over.
+struct TiffPageLimits {
+    int max_width = 32767;
+    int max_rows = 32767;
+};
+PageStatus read_tiff_pages(const std::string& path, const TiffPageLimits& limits,
+                           const std::function<bool(Bitmap page, bool cut)>& take);

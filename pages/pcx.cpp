@@ -206,9 +206,16 @@ PageResult<std::vector<Bitmap>> decode_dcx(std::span<const std::uint8_t> bytes)
         if (offset < table_end || offset >= bytes.size())
             return PageStatus { PAGE_BAD_HEADER, "DCX page offset outside the file" };
 
-    // A page runs to the nearest page start after it, or to the end.
+    // A page runs to the nearest page start after it, or to the end. A table
+    // that names one page twice, or pages that start inside another's
+    // header, would decode the same bytes again and again: a file of a few
+    // hundred kilobytes could claim gigabytes of pages.
     std::vector<std::uint32_t> starts = offsets;
     std::sort(starts.begin(), starts.end());
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        if (starts[i] - starts[i - 1] < PCX_HEADER_SIZE)
+            return PageStatus { PAGE_BAD_HEADER, starts[i] == starts[i - 1] ? "DCX page table names a page twice"
+                                                                            : "DCX pages overlap" };
     std::vector<Bitmap> pages;
     std::size_t document_bytes = 0;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
@@ -326,12 +333,19 @@ std::vector<std::uint8_t> encode_pcx(const Bitmap& page)
 
 std::vector<std::uint8_t> encode_dcx(const std::vector<Bitmap>& pages)
 {
-    std::vector<std::uint8_t> out(4 + 4 * (pages.size() + 1), 0);
+    std::vector<std::vector<std::uint8_t>> encoded;
+    for (const Bitmap& page : pages)
+        encoded.push_back(encode_pcx(page));
+    return dcx_of_pcx_pages(encoded);
+}
+
+std::vector<std::uint8_t> dcx_of_pcx_pages(const std::vector<std::vector<std::uint8_t>>& pcx_pages)
+{
+    std::vector<std::uint8_t> out(4 + 4 * (pcx_pages.size() + 1), 0);
     put_u32(out, 0, DCX_MAGIC);
-    for (std::size_t i = 0; i < pages.size(); ++i) {
+    for (std::size_t i = 0; i < pcx_pages.size(); ++i) {
         put_u32(out, 4 + 4 * i, static_cast<std::uint32_t>(out.size()));
-        std::vector<std::uint8_t> page = encode_pcx(pages[i]);
-        out.insert(out.end(), page.begin(), page.end());
+        out.insert(out.end(), pcx_pages[i].begin(), pcx_pages[i].end());
     }
     return out;
 }

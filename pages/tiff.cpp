@@ -88,8 +88,8 @@ double dpi_of(float value, std::uint16_t unit)
     return value;
 }
 
-// One directory of an open TIFF as a bitmap.
-PageResult<Bitmap> read_page(TIFF* tiff, std::string& message)
+// One directory of an open TIFF as a bitmap, at most max_rows of it.
+PageResult<Bitmap> read_page(TIFF* tiff, std::string& message, std::uint32_t max_rows = PAGE_MAX_SIDE)
 {
     std::uint32_t width = 0, height = 0;
     std::uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, unit = RESUNIT_INCH;
@@ -98,6 +98,7 @@ PageResult<Bitmap> read_page(TIFF* tiff, std::string& message)
         return PageStatus { PAGE_BAD_HEADER, "TIFF page without a size" };
     if (width == 0 || height == 0 || width > PAGE_MAX_SIDE || height > PAGE_MAX_SIDE)
         return PageStatus { PAGE_BAD_HEADER, "TIFF page size out of range" };
+    height = std::min(height, max_rows);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
@@ -220,4 +221,35 @@ PageResult<TiffDocument> read_tiff_file(const std::string& path)
         document.pages.push_back(std::move(page.value()));
     } while (TIFFReadDirectory(tiff.get()));
     return document;
+}
+
+PageStatus read_tiff_pages(const std::string& path, const TiffPageLimits& limits,
+                           const std::function<bool(Bitmap page, bool cut)>& take)
+{
+    if (::access(path.c_str(), F_OK) != 0)
+        return status_from_errno(errno, path);
+    std::string message;
+    TiffHandle tiff = open_tiff(path.c_str(), "r", -1, message);
+    if (!tiff)
+        return PageStatus { PAGE_BAD_HEADER, path + ": not a readable TIFF: " + message };
+    int number = 0;
+    do {
+        ++number;
+        std::uint32_t width = 0, height = 0;
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+        if (width > static_cast<std::uint32_t>(std::max(limits.max_width, 0)))
+            return PageStatus { PAGE_BAD_HEADER, path + " page " + std::to_string(number) + ": wider than "
+                                                     + std::to_string(limits.max_width) + " pixels" };
+        auto page = read_page(tiff.get(), message, static_cast<std::uint32_t>(std::max(limits.max_rows, 1)));
+        if (!page.ok()) {
+            PageStatus error = page.error();
+            error.detail = path + " page " + std::to_string(number) + ": " + error.detail;
+            return error;
+        }
+        bool cut = height > static_cast<std::uint32_t>(page.value().height);
+        if (!take(std::move(page.value()), cut))
+            break;
+    } while (TIFFReadDirectory(tiff.get()));
+    return PageStatus::success();
 }

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "control_file.h"
 #include "frame.h"
+#include "printable.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,20 +24,6 @@ constexpr std::uint8_t LOG_QUEUE = 2;
 constexpr int PASS_WAIT_MS = 100;
 
 const char* const LOG_RULE = "--- ---------- ------ - ---- -------------------- -------- -------- --------";
-
-std::size_t read_up_to(int fd, std::uint8_t* buffer, std::size_t count)
-{
-    std::size_t total = 0;
-    while (total < count) {
-        ssize_t got = ::read(fd, buffer + total, count - total);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        total += static_cast<std::size_t>(got);
-    }
-    return total;
-}
 
 std::tm local_now()
 {
@@ -102,7 +89,7 @@ void log_printed_fax(const ControlFileHeader& header, int pages, long print_time
     std::string received_time = formatted("%d:%02d:%02d", time.hour, time.minute, time.second);
     std::tm now = local_now();
     write_log_line(formatted(" %d  %-10.10s %-8.8s %4d %-20.20s %-8.8s %-8.8s %-8.8s", settings().current_board + 1,
-                             received_date.c_str(), received_time.c_str(), pages, header.station_id.c_str(),
+                             received_date.c_str(), received_time.c_str(), pages, printable_text(header.station_id).c_str(),
                              today_text(now).c_str(), clock_text(now).c_str(),
                              hours_minutes_seconds(print_time).c_str()));
 }
@@ -201,24 +188,20 @@ void handle_received_event(std::uint16_t handle)
     int fd = cas_open_file(handle, 0, RECEIVE_QUEUE);
     if (fd < 0)
         return;
-    HeaderBytes header_bytes {};
-    if (read_up_to(fd, header_bytes.data(), header_bytes.size()) != header_bytes.size() || header_bytes[0] > 1) {
-        ::close(fd);
-        return;
-    }
-    ControlFileHeader header = decode_header(header_bytes);
-    ::lseek(fd, header.record_offset, SEEK_SET);
-    int printed = 0;
-    for (int index = 0; index < header.file_count; ++index) {
-        RecordBytes record_bytes {};
-        if (read_up_to(fd, record_bytes.data(), record_bytes.size()) != record_bytes.size()) {
-            ::close(fd);
-            return;
-        }
-        if (decode_record(record_bytes).file_status == FILE_NEW)
-            printed += print_received_fax(handle, index, header);
-    }
+    std::optional<ControlFile> control_file = read_control_file(fd);
     ::close(fd);
+    if (!control_file)
+        return;
+    ControlFileHeader header = control_file->header();
+    if (header.event_type > EVENT_RECEIVE)
+        return;
+    int printed = 0;
+    for (std::size_t index = 0; index < control_file->record_count(); ++index)
+        if (control_file->record(index).file_status == FILE_NEW)
+            printed += print_received_fax(handle, static_cast<int>(index), header);
+    // A file that ends before its last record is never deleted.
+    if (control_file->record_count() < header.file_count)
+        return;
     if (printed > 0 && settings().after_print == AfterPrint::remove)
         delete_printed_event(handle);
 }

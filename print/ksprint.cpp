@@ -3,6 +3,7 @@
 #include "ksprint.h"
 
 #include "frame.h"
+#include "printable.h"
 #include "printer_output.h"
 
 #include <cctype>
@@ -240,10 +241,10 @@ void print_file(const std::string& argument, bool whole_file)
     PrintSettings& s = print_settings;
     std::string path = full_path(argument);
     if (path.empty() || path.size() > MAX_PATH_LENGTH)
-        fatal_error("Invalid file: %s", argument.c_str());
+        fatal_error("Invalid file: %s", printable_text(argument).c_str());
     int fd = open_fax_file(path);
     if (fd < 0)
-        fatal_error("Can't open file '%s'.", path.c_str());
+        fatal_error("Can't open file '%s'.", printable_text(path).c_str());
     FaxImage image;
     open_input(image, fd);
     if (fax_image_kind(image, path) != 0)
@@ -255,10 +256,10 @@ void print_file(const std::string& argument, bool whole_file)
         last = image.pages_in_file;
 
     if (s.info_mode) {
-        std::printf("\nFile: %s\n", upper_case(path).c_str());
+        std::printf("\nFile: %s\n", printable_text(upper_case(path)).c_str());
     } else {
         remove_output_target(*s.output_targets[0]);
-        std::printf("\nPrinting %s. Press ESC to cancel\n", upper_case(path).c_str());
+        std::printf("\nPrinting %s. Press ESC to cancel\n", printable_text(upper_case(path)).c_str());
     }
     for (int page = first; page < last; ++page) {
         std::time_t started = std::time(nullptr);

@@ -3,7 +3,7 @@
 #include "cas.h"
 #include "cas_protocol.h"
 #include "console.h"
-#include "control_reader.h"
+#include "control_file.h"
 #include "delete_filters.h"
 #include "frame.h"
 
@@ -133,20 +133,12 @@ void apply_options(const ArgList& args)
     }
 }
 
-// The regular files that an event's records name; nothing when a record
-// cannot be read at all. A short read ends the records.
-std::optional<std::vector<std::string>> files_of_event(int fd, const ControlFileHeader& header)
+// The regular files that an event's records name, as far as its control
+// file holds records.
+std::vector<std::string> files_of_event(const ControlFile& control_file)
 {
     std::vector<std::string> paths;
-    if (!seek_to(fd, header.record_offset))
-        return std::nullopt;
-    for (int i = 0; i < header.file_count; ++i) {
-        FileTransferRecord record;
-        RecordRead result = read_file_record(fd, record);
-        if (result == RecordRead::failed)
-            return std::nullopt;
-        if (result == RecordRead::ended)
-            break;
+    for (const FileTransferRecord& record : control_file.records()) {
         struct stat info;
         bool listed = std::find(paths.begin(), paths.end(), record.file_path) != paths.end();
         if (!listed && ::lstat(record.file_path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
@@ -178,16 +170,12 @@ bool try_remove(int handle, std::uint8_t queue)
         int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue);
         if (fd < 0)
             return false;
-        OpenedFile control_file(fd);
-        std::optional<ControlFileHeader> header = read_control_header(fd);
-        if (!header || !passes_filters(settings.filters, *header))
+        std::optional<ControlFile> control_file = read_control_file(fd);
+        ::close(fd);
+        if (!control_file || !passes_filters(settings.filters, control_file->header()))
             return false;
-        if (settings.delete_files) {
-            auto named = files_of_event(fd, *header);
-            if (!named)
-                return false;
-            files = std::move(*named);
-        }
+        if (settings.delete_files)
+            files = files_of_event(*control_file);
     }
     if (cas_delete_file(static_cast<std::uint16_t>(handle), 0, queue) != 0)
         return false;

@@ -1,13 +1,15 @@
 // KSNEXT: the next waiting event of the pending queue, or all of them.
 #include "cas.h"
 #include "cas_protocol.h"
-#include "control_reader.h"
+#include "control_file.h"
 #include "frame.h"
 #include "pending_table.h"
+#include "shown_fields.h"
 #include "tag_match.h"
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -64,37 +66,25 @@ void apply_options(const ArgList& args)
     }
 }
 
-bool is_group_event(const ControlFileHeader& header)
-{
-    return header.event_type == EVENT_GROUP_SEND || header.event_type == EVENT_GROUP_POLLED_RECEIVE;
-}
-
 // The destinations of a group event; none when its list cannot be opened.
 void list_group_destinations(int handle)
 {
     int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_GROUP_LIST);
     if (fd < 0)
         return;
-    OpenedFile group_file(fd);
-    std::array<std::uint8_t, GROUP_RECORD_SIZE> bytes {};
-    while (read_fully(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()))
-        std::fputs(group_line(decode_group_record(bytes)).c_str(), stdout);
+    std::optional<std::vector<std::uint8_t>> bytes = read_record_file(fd);
+    ::close(fd);
+    if (!bytes)
+        return;
+    for (const GroupControlRecord& record : group_file_records(*bytes))
+        std::fputs(group_line(shown_group_record(record)).c_str(), stdout);
 }
 
 // The files an event will send, as far as its control file holds records.
-void list_event_files(int fd, const ControlFileHeader& header)
+void list_event_files(const ControlFile& control_file)
 {
-    if (!seek_to(fd, header.record_offset))
-        return;
-    for (int i = 0; i < header.file_count; ++i) {
-        FileTransferRecord record;
-        RecordRead result = read_file_record(fd, record);
-        if (result == RecordRead::failed)
-            fatal_error("Error reading fax board data");
-        if (result == RecordRead::ended)
-            return;
-        std::fputs(pending_file_line(record).c_str(), stdout);
-    }
+    for (const FileTransferRecord& record : control_file.records())
+        std::fputs(pending_file_line(shown_record(record)).c_str(), stdout);
 }
 
 // One event's row and the lines under it; true when the row was printed.
@@ -103,17 +93,18 @@ bool show_event(int handle)
     int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_PENDING);
     if (fd < 0)
         fatal_error("Error reading fax queue data");
-    OpenedFile control_file(fd);
-    std::optional<ControlFileHeader> header = read_control_header(fd);
-    if (!header)
+    std::optional<ControlFile> control_file = read_control_file(fd);
+    ::close(fd);
+    if (!control_file)
         fatal_error("Error reading fax queue data");
-    if (!tag_matches(settings.match_text, header->tag))
+    ControlFileHeader header = control_file->header();
+    if (!tag_matches(settings.match_text, header.tag))
         return false;
-    std::fputs(pending_row(handle, *header, CALENDAR_ORDER[4]).c_str(), stdout);
-    if (settings.group_info && is_group_event(*header))
+    std::fputs(pending_row(handle, shown_header(header), CALENDAR_ORDER[4]).c_str(), stdout);
+    if (settings.group_info && is_group_event(header))
         list_group_destinations(handle);
     if (settings.verbose)
-        list_event_files(fd, *header);
+        list_event_files(*control_file);
     return true;
 }
 

@@ -3,9 +3,11 @@
 #include "cas.h"
 #include "cas_errors.h"
 #include "cas_protocol.h"
-#include "control_reader.h"
+#include "control_file.h"
 #include "frame.h"
+#include "printable.h"
 #include "receive_listing.h"
+#include "shown_fields.h"
 #include "tag_match.h"
 
 #include <cerrno>
@@ -125,9 +127,18 @@ bool name_exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Whether -w may replace a file of the received file's own name: never for
+// a fax (its names are date-stamped) nor for a hidden file, whose name the
+// far end chose (it could be the user's .profile).
+bool may_replace(const FileTransferRecord& record)
+{
+    std::string name = file_name_part(record.file_path);
+    return settings.overwrite && record.file_type != FILE_TYPE_DCX && !name.empty() && name.front() != '.';
+}
+
 // The names a received file may take, in the order they are tried: for a
 // DCX fax today's date-stamped names, else the file's own name and then its
-// letter variants (only its own name with -w).
+// letter variants (only its own name when -w may replace it).
 CandidateName destination_candidates(const FileTransferRecord& record)
 {
     if (record.file_type == FILE_TYPE_DCX) {
@@ -143,10 +154,11 @@ CandidateName destination_candidates(const FileTransferRecord& record)
     std::string name = file_name_part(record.file_path);
     if (name.empty() || name == "." || name == "..")
         return [](int) { return std::nullopt; };
-    return [name](int i) -> std::optional<std::string> {
+    bool replace = may_replace(record);
+    return [name, replace](int i) -> std::optional<std::string> {
         if (i == 0)
             return settings.destination + name;
-        if (settings.overwrite)
+        if (replace)
             return std::nullopt;
         // Variants run from "A" to "Z"; a name that cannot be varied has none.
         std::optional<std::string> varied = name_variant(name, i - 1);
@@ -173,7 +185,7 @@ bool move_received_file(int handle, int file_number, const FileTransferRecord& r
     CandidateName candidate = destination_candidates(record);
     MoveAttempt attempt;
     std::optional<std::string> own_name = candidate(0);
-    if (settings.overwrite && record.file_type != FILE_TYPE_DCX && own_name) {
+    if (may_replace(record) && own_name) {
         remove_regular_file(*own_name);
         attempt = { *own_name, move(*own_name) };
     } else {
@@ -184,7 +196,8 @@ bool move_received_file(int handle, int file_number, const FileTransferRecord& r
         return false;
     }
     std::string outcome = attempt.result == 0 ? "OK" : cas_error_text(static_cast<std::uint16_t>(-attempt.result));
-    std::printf("    %s --> %s:%s\n", record.file_path.c_str(), attempt.destination.c_str(), outcome.c_str());
+    std::printf("    %s --> %s:%s\n", printable_text(record.file_path).c_str(), printable_text(attempt.destination).c_str(),
+                outcome.c_str());
     return attempt.result == 0;
 }
 
@@ -203,39 +216,32 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size)
 }
 
 // Whole 512-byte chunks as they are, then the rest up to its first NUL.
-bool copy_cover_text(int control_fd, int cover_fd, std::size_t length)
+bool copy_cover_text(std::span<const std::uint8_t> cover, int cover_fd)
 {
-    if (!seek_to(control_fd, static_cast<off_t>(CONTROL_HEADER_SIZE)))
+    std::size_t whole = cover.size() - cover.size() % COVER_CHUNK;
+    if (!write_all(cover_fd, cover.data(), whole))
         return false;
-    std::uint8_t chunk[COVER_CHUNK];
-    for (std::size_t i = 0; i < length / COVER_CHUNK; ++i)
-        if (read_fully(control_fd, chunk, COVER_CHUNK) != static_cast<ssize_t>(COVER_CHUNK)
-            || !write_all(cover_fd, chunk, COVER_CHUNK))
-            return false;
-    std::size_t rest = length % COVER_CHUNK;
-    if (rest == 0)
-        return true;
-    if (read_fully(control_fd, chunk, rest) != static_cast<ssize_t>(rest))
-        return false;
+    std::span<const std::uint8_t> rest = cover.subspan(whole);
     std::size_t text_length = 0;
-    while (text_length < rest && chunk[text_length] != 0)
+    while (text_length < rest.size() && rest[text_length] != 0)
         ++text_length;
-    return write_all(cover_fd, chunk, text_length);
+    return write_all(cover_fd, rest.data(), text_length);
 }
 
 // Saves the cover text into a date-stamped ".CVR" file. True when there was
 // none or it was saved whole; a text that cannot be read whole leaves no file.
-bool save_cover_text(int control_fd, const ControlFileHeader& header)
+bool save_cover_text(const ControlFile& control_file, const ControlFileHeader& header)
 {
     if (header.record_offset <= CONTROL_HEADER_SIZE)
         return true;
     std::size_t length = header.record_offset - CONTROL_HEADER_SIZE;
+    std::span<const std::uint8_t> text = control_file.cover_bytes();
     std::optional<CreatedFile> cover = create_date_stamped_file(settings.destination, local_now(), "CVR");
     if (!cover) {
         std::fputs("unable to create cover sheet file\n", stdout);
         return false;
     }
-    bool copied = copy_cover_text(control_fd, cover->fd, length);
+    bool copied = text.size() == length && copy_cover_text(text, cover->fd);
     bool closed = ::close(cover->fd) == 0;
     if (!copied || !closed) {
         ::unlink(cover->path.c_str());
@@ -251,43 +257,36 @@ struct EventOutcome {
     bool completely_moved = false;  // selected, and everything in it saved
 };
 
-// Lists or moves one event whose header was read.
-EventOutcome process_event(int handle, int control_fd, const ControlFileHeader& header)
+// Lists or moves one event whose control file was read.
+EventOutcome process_event(int handle, const ControlFile& control_file)
 {
+    ControlFileHeader header = control_file.header();
     EventOutcome outcome;
     if (is_intel_mail(header.tag) && !settings.include_mail)
         return outcome;
     if (!tag_matches(settings.match_text, header.tag))
         return outcome;
     if (!settings.move_mode())
-        std::fputs(receive_event_line(header).c_str(), stdout);
+        std::fputs(receive_event_line(shown_header(header)).c_str(), stdout);
 
     bool selected = event_selected(settings.selection, header);
     bool complete = selected;
-    if (selected && header.cover_page != 0 && !save_cover_text(control_fd, header))
+    if (selected && header.cover_page != 0 && !save_cover_text(control_file, header))
         complete = false;
 
-    if (!seek_to(control_fd, header.record_offset))
-        return { outcome.new_files, false };
-    for (int index = 0; index < header.file_count; ++index) {
-        FileTransferRecord record;
-        RecordRead result = read_file_record(control_fd, record);
-        if (result == RecordRead::failed) {
-            complete = false;
-            continue;
-        }
-        if (result == RecordRead::ended) {
-            complete = false;
-            break;
-        }
+    // A file that ends before its last record is never completely moved.
+    if (control_file.record_count() < header.file_count)
+        complete = false;
+    for (std::size_t index = 0; index < control_file.record_count(); ++index) {
+        FileTransferRecord record = control_file.record(index);
         if (!settings.move_mode()) {
-            std::fputs(receive_file_line(header, record).c_str(), stdout);
+            std::fputs(receive_file_line(shown_header(header), shown_record(record)).c_str(), stdout);
             if (record.file_status == FILE_NEW)
                 ++outcome.new_files;
             continue;
         }
         bool movable = record.file_status == FILE_NEW || record.file_status == FILE_READ;
-        if (!selected || !movable || !move_received_file(handle, index + 1, record))
+        if (!selected || !movable || !move_received_file(handle, static_cast<int>(index) + 1, record))
             complete = false;
     }
     outcome.completely_moved = complete;
@@ -318,9 +317,10 @@ int walk_receive_queue()
         EventOutcome outcome;
         int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_RECEIVE);
         if (fd >= 0) {
-            OpenedFile control_file(fd);
-            if (std::optional<ControlFileHeader> header = read_control_header(fd))
-                outcome = process_event(handle, fd, *header);
+            std::optional<ControlFile> control_file = read_control_file(fd);
+            ::close(fd);
+            if (control_file)
+                outcome = process_event(handle, *control_file);
         }
         new_files += outcome.new_files;
         if (settings.move_mode() && settings.delete_after_move && outcome.completely_moved)

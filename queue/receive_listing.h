@@ -1,6 +1,7 @@
 // The lines of KSRECV and the names it gives to moved files.
 #pragma once
 
+#include "cas_codes.h"
 #include "control_file.h"
 
 #include <ctime>
@@ -48,7 +49,7 @@ std::optional<std::string> name_variant(std::string_view name, int variant);
 constexpr int NAME_VARIANTS = 26;
 
 // CAS result of a move whose destination name is taken: "File already exists".
-constexpr int CAS_FILE_EXISTS = -0x020C;
+constexpr int CAS_FILE_EXISTS = cas_failure(CasCode::file_exists);
 
 struct MoveAttempt {
     std::string destination;  // empty: every candidate name was taken

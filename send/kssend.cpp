@@ -108,19 +108,21 @@ void select_requested_board(const ArgList& args)
             option_board(option);
 }
 
-void fetch_external_data(SendContext& context)
+// False (the error printed) when the manager does not give its data.
+bool fetch_external_data(SendContext& context)
 {
     std::array<std::uint8_t, 256> buffer {};
     int result = cas_get_external_data(buffer);
     if (result < 0) {
         std::printf("\aCAS Error: %s\n", cas_error_text(static_cast<std::uint16_t>(-result)).c_str());
-        std::exit(254);
+        return false;
     }
     ExternalData data = decode_external_data(buffer);
     context.cas_directory = data.cas_directory;
     context.default_logo = data.default_logo;
     context.default_sender = first_chars(data.default_sender, NAME_LENGTH);
     context.group_send_possible = data.version_major != 0 && data.version_minor > 1;
+    return true;
 }
 
 bool is_list_mode(const ArgList& args)
@@ -302,13 +304,15 @@ void prepare_manual_receive(SendContext& context)
     context.header.event_type = EVENT_POLLED_RECEIVE;
 }
 
+bool names_phone_file(const std::string& argument)
+{
+    return argument.starts_with('@') || argument.starts_with('*');
+}
+
 void resolve_phone_argument(SendContext& context, const std::string& argument)
 {
-    char kind = argument.empty() ? '\0' : argument[0];
-    if (kind == '?')
+    if (argument.starts_with('?'))
         look_up_abbreviation(context, argument.substr(1));
-    else if (kind == '@' || kind == '*')
-        run_phone_file(context, argument.substr(1));
     else
         context.header.phone_number = first_chars(argument, PHONE_NUMBER_LENGTH);
 }
@@ -325,7 +329,8 @@ int main(int argc, char** argv)
     set_header_defaults(context);
     select_requested_board(args);
     require_installed_board();
-    fetch_external_data(context);
+    if (!fetch_external_data(context))
+        return 254;
     list_command_line_documents(context, args);
     apply_options(context, args);
     print_banner();
@@ -334,7 +339,9 @@ int main(int argc, char** argv)
     if (is_manual_receive(args))
         prepare_manual_receive(context);
     else if (is_list_mode(args))
-        run_list_file(context, args.plain[0].substr(1));
+        return run_list_file(context, args.plain[0].substr(1));
+    else if (names_phone_file(args.plain.back()))
+        return run_phone_file(context, args.plain.back().substr(1));
     else
         resolve_phone_argument(context, args.plain.back());
     return submit_task(context) == 0 ? 0 : 1;

@@ -102,7 +102,7 @@ void look_up_abbreviation(SendContext& context, const std::string& abbreviation)
         fatal_error("Abbreviation '%s' not found in phone file", abbreviation.c_str());
 }
 
-void run_phone_file(SendContext& context, const std::string& name)
+int run_phone_file(SendContext& context, const std::string& name)
 {
     auto file = open_user_file(name);
     ControlFileHeader& header = context.header;
@@ -143,10 +143,10 @@ void run_phone_file(SendContext& context, const std::string& name)
             fatal_error("Disk write failed on '%s' err: %d", group->path.c_str(), errno);
         release_group_file(submit_task(context) == 0);
     }
-    std::exit(0);
+    return 0;
 }
 
-void run_list_file(SendContext& context, const std::string& name)
+int run_list_file(SendContext& context, const std::string& name)
 {
     auto file = open_user_file(name);
     ControlFileHeader& header = context.header;
@@ -169,5 +169,5 @@ void run_list_file(SendContext& context, const std::string& name)
             header.addressee = first_chars(*addressee, NAME_LENGTH);
         submit_task(context);
     }
-    std::exit(0);
+    return 0;
 }

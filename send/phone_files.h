@@ -10,8 +10,9 @@
 // first phone-book entry whose key begins with the abbreviation.
 void look_up_abbreviation(SendContext& context, const std::string& abbreviation);
 
-// Sends the documents to every entry of the phone file, then ends the run.
-[[noreturn]] void run_phone_file(SendContext& context, const std::string& name);
+// Sends the documents to every entry of the phone file; the run's exit
+// code (0: every entry was handed to the manager or reported).
+int run_phone_file(SendContext& context, const std::string& name);
 
-// Sends each line's document to its destination, then ends the run.
-[[noreturn]] void run_list_file(SendContext& context, const std::string& name);
+// Sends each line's document to its destination; the run's exit code.
+int run_list_file(SendContext& context, const std::string& name);

@@ -231,20 +231,10 @@ std::string temporary_file_name(const std::string& directory, int hundredths_of_
 std::vector<std::uint8_t> control_file_bytes(ControlFileHeader header, const std::optional<CoverText>& cover,
                                              const std::vector<FileTransferRecord>& records)
 {
-    std::string cover_bytes = cover ? cover_text_bytes(*cover) : std::string();
     if (cover)
         header.cover_page = 1;
-    header.record_offset = static_cast<std::uint16_t>(CONTROL_HEADER_SIZE + cover_bytes.size());
-    header.file_count = static_cast<std::uint16_t>(records.size());
-    HeaderBytes header_bytes = encode_header(header);
-    std::vector<std::uint8_t> bytes(header.record_offset + records.size() * FILE_RECORD_SIZE);
-    auto next = std::copy(header_bytes.begin(), header_bytes.end(), bytes.begin());
-    next = std::copy(cover_bytes.begin(), cover_bytes.end(), next);
-    for (const FileTransferRecord& record : records) {
-        RecordBytes record_bytes = encode_record(record);
-        next = std::copy(record_bytes.begin(), record_bytes.end(), next);
-    }
-    return bytes;
+    std::string cover_bytes = cover ? cover_text_bytes(*cover) : std::string();
+    return ControlFile::build(header, cover_bytes, records).take_bytes();
 }
 
 std::string report_line(int level, int result, const std::string& phone_number, const std::string& addressee)

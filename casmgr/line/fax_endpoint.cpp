@@ -1,5 +1,7 @@
 #include "fax_endpoint.h"
 
+#include "printable.h"
+
 #include <tiffio.h>  // SpanDSP's header needs libtiff's first
 #include <spandsp.h>
 
@@ -178,8 +180,10 @@ void FaxEndpoint::take_statistics()
     m_progress.ecm = stats.error_correcting_mode != 0;
     m_progress.pages = m_sending ? stats.pages_tx : stats.pages_rx;
     const char* ident = t30_get_rx_ident(m_t30);
+    // The far end chose it: kept as printable text only, at the 20
+    // characters T.30 allows.
     if (ident && *ident)
-        m_progress.remote_ident = ident;
+        m_progress.remote_ident = printable_text(std::string_view(ident).substr(0, 20));
 }
 
 int FaxEndpoint::on_phase_b(t30_state_s*, void* user, int)

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -19,10 +20,18 @@ constexpr long long MAX_CALL_SAMPLES = 2LL * 3600 * SAMPLE_RATE;
 // After our T.30 session ends we keep the line open until the far end's has
 // ended too, for at most this long, so its last frames still arrive.
 constexpr int LINGER_FRAMES = 10 * SAMPLE_RATE / AUDIO_FRAME_SAMPLES;
-// How long a called board may take to answer the setup.
-constexpr int SETUP_TIMEOUT_MS = 5000;
 // While in a call, waiting callers get the busy signal this often.
 constexpr int REFUSE_EVERY_FRAMES = 8;
+// Callers turned away in one go, so that a flood of connections cannot keep
+// the worker from its call.
+constexpr int MAX_REFUSED_AT_ONCE = 16;
+// A called board waits this long for the next ring (a ring period in real
+// time, with room to spare, whatever mode the caller runs in) and this many
+// rings at most: a caller that stops ringing no longer holds the line.
+constexpr int RING_GAP_MS = RING_PERIOD_REAL_MS + 2000;
+constexpr int MAX_RINGS_HEARD = MAX_RINGS + 1;
+// How long a file transfer may wait for its next frame.
+constexpr int TRANSFER_FRAME_TIMEOUT_MS = 30000;
 
 void signal_fd(int fd)
 {
@@ -97,8 +106,10 @@ bool FaxLine::place_call(const OutgoingCall& call)
 void FaxLine::abort_call()
 {
     std::lock_guard lock(m_mutex);
-    if (m_status.busy)
+    if (m_status.busy) {
         m_abort = true;
+        signal_fd(m_wake_fd);
+    }
 }
 
 bool FaxLine::answer_ringing_call()
@@ -191,13 +202,23 @@ void FaxLine::refuse_waiting_callers()
     refuse_network_callers();
     if (m_registration.listen_fd() < 0)
         return;
-    for (;;) {
+    for (int refused = 0; refused < MAX_REFUSED_AT_ONCE; ++refused) {
         int fd = ::accept4(m_registration.listen_fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             return;
         LineLink link(fd);
-        link.send(FrameType::busy);
+        link.send(FrameType::busy, {}, 0);
     }
+}
+
+// Every wait on the link ends when the manager stops and, once the call is
+// ours, when the user aborts it.
+void FaxLine::watch_for_stop(LineLink& link, bool abort_too)
+{
+    if (abort_too)
+        link.set_cancel_check([this] { return m_abort || m_stopping; });
+    else
+        link.set_cancel_check([this] { return m_stopping.load(); });
 }
 
 // Waits for the next frame while keeping other callers out; an abort or a
@@ -241,7 +262,7 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     int fd = -1;
     const DialRoute* route = m_settings.dial_plan.route_for(digits);
     if (route) {
-        fd = connect_tcp(route->peer, PEER_CONNECT_TIMEOUT_MS);
+        fd = connect_tcp(route->peer, PEER_CONNECT_TIMEOUT_MS, [this] { return m_abort || m_stopping; });
         if (fd < 0)
             return fail(line_error::CANT_GET_THROUGH, "no answer from peer " + route->peer.text());
     } else {
@@ -252,6 +273,7 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
             return fail(line_error::CANT_GET_THROUGH, "number " + digits + " out of service");
     }
     LineLink link(fd);
+    watch_for_stop(link, true);
     if (!link.send_text(FrameType::setup, m_registration.digits()))
         return fail(line_error::CANT_GET_THROUGH, "number " + digits + " out of service");
 
@@ -339,22 +361,51 @@ static bool caller_allowed(int fd)
     return peer.uid == ::getuid() || peer.uid == 0;
 }
 
+// The called board's side of ringing: rings from the caller until the ring
+// count (or a manual answer) picks up. False when the caller hangs up, stops
+// ringing or rings on past what any caller does.
+bool FaxLine::ring_until_answered(LineLink& link)
+{
+    Frame frame;
+    int rings = 0;
+    auto last_ring = std::chrono::steady_clock::now();
+    for (;;) {
+        int wanted = m_ring_count;
+        if (m_manual_answer || (wanted > 0 && rings >= wanted))
+            return true;
+        if (rings > MAX_RINGS_HEARD)
+            return false;
+        auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - last_ring);
+        if (quiet.count() >= RING_GAP_MS)
+            return false;
+        ReadStatus status = wait_frame(link, frame, 100);
+        if (status == ReadStatus::closed || (status == ReadStatus::frame && frame.type == FrameType::hang_up))
+            return false;
+        if (status == ReadStatus::frame && frame.type == FrameType::ring) {
+            ++rings;
+            last_ring = std::chrono::steady_clock::now();
+        }
+    }
+}
+
 void FaxLine::take_incoming(int fd, const PeerAddress* network_peer)
 {
     LineLink link(fd);
+    watch_for_stop(link, false);
     // Callers from the network were let in by the dial plan.
     if (!network_peer && !caller_allowed(fd))
         return;
+    // The whole setup frame within its time, however slowly it trickles.
     Frame frame;
     if (link.read(frame, SETUP_TIMEOUT_MS) != ReadStatus::frame || frame.type != FrameType::setup)
         return;
     CallOutcome outcome;
     outcome.incoming = true;
-    outcome.caller_number = payload_text(frame.payload);
+    outcome.caller_number = peer_text(frame.payload, MAX_CALLER_NUMBER);
     {
         std::lock_guard lock(m_mutex);
         if (m_status.busy || m_job) {
-            link.send(FrameType::busy);
+            link.send(FrameType::busy, {}, 0);
             return;
         }
         m_abort = false;
@@ -365,24 +416,13 @@ void FaxLine::take_incoming(int fd, const PeerAddress* network_peer)
         m_status.incoming = true;
         m_status.action = LineAction::answer;
     }
+    watch_for_stop(link, true);
     auto idle_again = [&] {
         std::lock_guard lock(m_mutex);
         m_status = LineStatus {};
     };
-    if (!link.send(FrameType::ringing))
-        return idle_again();
-
-    int rings = 0;
-    bool answer = false;
-    while (!answer) {
-        ReadStatus status = wait_frame(link, frame, 100);
-        if (status == ReadStatus::closed || (status == ReadStatus::frame && frame.type == FrameType::hang_up))
-            return idle_again();  // the caller gave up: a missed call
-        if (status == ReadStatus::frame && frame.type == FrameType::ring)
-            ++rings;
-        int wanted = m_ring_count;
-        answer = m_manual_answer || (wanted > 0 && rings >= wanted);
-    }
+    if (!link.send(FrameType::ringing) || !ring_until_answered(link))
+        return idle_again();  // the caller gave up or stopped ringing: a missed call
     {
         std::lock_guard lock(m_mutex);
         m_status.ringing = false;
@@ -391,24 +431,32 @@ void FaxLine::take_incoming(int fd, const PeerAddress* network_peer)
     if (!link.send(FrameType::answer))
         return idle_again();
 
-    // What the caller tells before the call proper; the kind comes last.
-    std::string kind;
-    std::string media_port;
-    while (kind.empty()) {
-        if (wait_frame(link, frame, SETUP_TIMEOUT_MS) != ReadStatus::frame || frame.type == FrameType::hang_up)
+    // What the caller tells before the call proper, all within its time;
+    // the kind comes last.
+    CallInfo info;
+    auto info_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SETUP_TIMEOUT_MS);
+    for (InfoStep step = InfoStep::more; step != InfoStep::complete;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(info_deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || wait_frame(link, frame, static_cast<int>(left.count())) != ReadStatus::frame)
             return idle_again();
-        if (frame.type != FrameType::info || frame.payload.empty())
-            continue;
-        std::string text = payload_text(std::span(frame.payload).subspan(1));
-        switch (static_cast<InfoKind>(frame.payload[0])) {
-        case InfoKind::cover_text: outcome.cover_text = text; break;
-        case InfoKind::sender_name: outcome.sender_name = text; break;
-        case InfoKind::call_kind: kind = text; break;
-        case InfoKind::media_port: media_port = text; break;
+        step = take_call_info(frame, info);
+        if (step == InfoStep::refused) {
+            link.send(FrameType::hang_up, {}, 0);
+            return idle_again();
         }
     }
+    outcome.cover_text = info.cover_text;
+    outcome.sender_name = info.sender_name;
+    const std::string& kind = info.kind;
+    const std::string& media_port = info.media_port;
     if (kind == "files") {
-        receive_files(link, outcome);
+        if (network_peer && !m_settings.dial_plan.files_allowed(*network_peer)) {
+            link.send(FrameType::hang_up, {}, 0);
+            outcome.cas_error = line_error::NO_FILE_TRANSFER;
+            outcome.reason = "files refused: the dial plan does not let " + network_peer->host_text() + " send files";
+        } else {
+            receive_files(link, network_peer ? network_peer->host_text() : std::string(), outcome);
+        }
         publish(std::move(outcome));
         return;
     }
@@ -446,18 +494,6 @@ void FaxLine::take_incoming(int fd, const PeerAddress* network_peer)
     publish(std::move(outcome));
 }
 
-std::string safe_received_name(const std::string& name)
-{
-    std::string base = name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
-    std::string safe;
-    for (char c : base)
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
-            safe += c;
-    if (safe.empty() || safe == "." || safe == "..")
-        return {};
-    return safe.substr(0, 64);
-}
-
 std::string FaxLine::spool_path(const char* kind, const char* extension)
 {
     return m_settings.spool_directory + "/" + kind + "-" + std::to_string(::getpid()) + "-"
@@ -490,7 +526,7 @@ void FaxLine::send_files(LineLink& link, const std::vector<TransferFile>& files,
     set_action(LineAction::post_message);
     link.send(FrameType::files_done);
     Frame frame;
-    ReadStatus status = wait_frame(link, frame, 30000);
+    ReadStatus status = wait_frame(link, frame, TRANSFER_FRAME_TIMEOUT_MS);
     link.send(FrameType::hang_up);
     if (status == ReadStatus::frame && frame.type == FrameType::files_done) {
         outcome.reason = std::to_string(files.size()) + " file(s) sent";
@@ -500,67 +536,127 @@ void FaxLine::send_files(LineLink& link, const std::vector<TransferFile>& files,
     outcome.reason = m_abort ? "canceled" : "no confirmation of the files";
 }
 
-void FaxLine::receive_files(LineLink& link, CallOutcome& outcome)
+// What a file transfer may still bring today from `peer` (a network host;
+// empty for a board of our own on the exchange, which has no daily limit).
+FaxLine::TransferAllowance FaxLine::transfer_allowance(const std::string& peer)
+{
+    TransferAllowance allowance { MAX_TRANSFER_FILES_PER_CALL, MAX_TRANSFER_BYTES_PER_CALL };
+    if (peer.empty())
+        return allowance;
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    int today = local.tm_year * 1000 + local.tm_yday;
+    TransferDay& day = m_transfer_days[peer];
+    if (day.day != today)
+        day = TransferDay { today, 0, 0 };
+    allowance.files = std::min(allowance.files, MAX_TRANSFER_FILES_PER_DAY - day.files);
+    allowance.bytes = std::min(allowance.bytes, MAX_TRANSFER_BYTES_PER_DAY - day.bytes);
+    return allowance;
+}
+
+// Receives the files of a transfer into the spool. The caller hears
+// files_done only when every file is stored whole and within the limits;
+// else the call fails at both ends and none of its files is kept, so a
+// sender never counts as sent what the receiver lost.
+void FaxLine::receive_files(LineLink& link, const std::string& peer, CallOutcome& outcome)
 {
     set_action(LineAction::receive);
+    TransferAllowance allowance = transfer_allowance(peer);
     std::ofstream out;
     TransferFile current;
-    bool write_failed = false;
+    std::uint16_t failure = line_error::NONE;
+    std::string failure_reason;
+    long long total_bytes = 0;
+    auto fail = [&](std::uint16_t code, std::string reason) {
+        if (failure == line_error::NONE) {
+            failure = code;
+            failure_reason = std::move(reason);
+        }
+        if (out.is_open()) {
+            out.close();
+            std::remove(current.path.c_str());
+        }
+    };
+    auto call_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(MAX_CALL_SECONDS);
     Frame frame;
     for (;;) {
-        ReadStatus status = wait_frame(link, frame, 30000);
-        if (status != ReadStatus::frame || frame.type == FrameType::hang_up) {
-            if (out.is_open()) {
-                out.close();
-                std::remove(current.path.c_str());  // half a file is no file
-            }
-            outcome.cas_error = m_abort ? line_error::USER_CANCELED : line_error::LINE_DISCONNECTED;
-            outcome.reason = m_abort ? "canceled" : "line dropped during the file transfer";
+        ReadStatus status = wait_frame(link, frame, TRANSFER_FRAME_TIMEOUT_MS);
+        if (status != ReadStatus::frame || frame.type == FrameType::hang_up
+            || std::chrono::steady_clock::now() > call_deadline) {
+            fail(m_abort ? line_error::USER_CANCELED : line_error::LINE_DISCONNECTED,
+                 m_abort ? "canceled" : "line dropped during the file transfer");
             break;
         }
         if (frame.type == FrameType::files_done) {
-            set_action(LineAction::post_message);
-            link.send(FrameType::files_done);
-            outcome.cas_error = write_failed ? line_error::DISK_FULL : line_error::NONE;
-            outcome.reason = write_failed ? "could not store every file"
-                                          : std::to_string(outcome.received_files.size()) + " file(s) received";
+            if (failure == line_error::NONE) {
+                set_action(LineAction::post_message);
+                link.send(FrameType::files_done);
+                outcome.reason = std::to_string(outcome.received_files.size()) + " file(s) received";
+            }
             break;
         }
-        if (frame.type != FrameType::file || frame.payload.empty())
+        if (frame.type != FrameType::file || frame.payload.empty() || failure != line_error::NONE)
             continue;
         std::span<const std::uint8_t> bytes = std::span(frame.payload).subspan(1);
         switch (static_cast<FilePart>(frame.payload[0])) {
         case FilePart::begin:
+            if (out.is_open())
+                fail(line_error::INVALID_COMMAND, "a file began before the last one ended");
+            else if (static_cast<int>(outcome.received_files.size()) >= allowance.files)
+                fail(line_error::NO_FILE_TRANSFER, "more files than a transfer may bring");
+            if (failure != line_error::NONE)
+                break;
             current = TransferFile {};
-            current.name = safe_received_name(payload_text(bytes));
+            current.name = safe_received_name(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             if (current.name.empty())
                 current.name = "RECEIVED.DAT";
             current.path = spool_path("file", "dat");
             out.open(current.path, std::ios::binary | std::ios::trunc);
-            write_failed = write_failed || !out;
+            if (!out)
+                fail(line_error::DISK_FULL, "cannot store the files");
             break;
         case FilePart::data:
-            if (out.is_open()) {
-                out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-                current.size += static_cast<long long>(bytes.size());
+            if (!out.is_open())
+                break;
+            total_bytes += static_cast<long long>(bytes.size());
+            if (total_bytes > allowance.bytes) {
+                fail(line_error::NO_FILE_TRANSFER, "more bytes than a transfer may bring");
+                break;
             }
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            current.size += static_cast<long long>(bytes.size());
             break;
         case FilePart::end:
-            if (out.is_open()) {
-                out.flush();
-                bool good = out.good();
-                out.close();
-                if (good) {
-                    outcome.received_files.push_back(current);
-                } else {
-                    std::remove(current.path.c_str());
-                    write_failed = true;
-                }
+            if (!out.is_open())
+                break;
+            out.flush();
+            if (!out.good()) {
+                fail(line_error::DISK_FULL, "cannot store the files");
+                break;
             }
+            out.close();
+            outcome.received_files.push_back(current);
             break;
         }
     }
-    link.send(FrameType::hang_up);
+    if (out.is_open()) {
+        out.close();
+        std::remove(current.path.c_str());  // half a file is no file
+    }
+    if (failure != line_error::NONE) {
+        for (const TransferFile& file : outcome.received_files)
+            std::remove(file.path.c_str());
+        outcome.received_files.clear();
+        outcome.cas_error = failure;
+        outcome.reason = failure_reason;
+    }
+    if (!peer.empty()) {
+        TransferDay& day = m_transfer_days[peer];
+        day.files += static_cast<int>(outcome.received_files.size());
+        day.bytes += total_bytes;
+    }
+    link.send(FrameType::hang_up, {}, 0);
     set_action(LineAction::idle);
 }
 
@@ -575,6 +671,8 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
     bool canceled = false;
     int linger = 0;
     auto next_frame = std::chrono::steady_clock::now();
+    auto too_late = next_frame + std::chrono::seconds(MAX_CALL_SECONDS);
+    bool too_long = false;
 
     for (int frame_number = 0;; ++frame_number) {
         if (m_abort || m_stopping) {
@@ -590,7 +688,11 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
         Frame frame;
         bool heard = false;
         while (!heard && !line_dropped) {
-            ReadStatus status = link.read(frame, 30000);
+            ReadStatus status = wait_frame(link, frame, TRANSFER_FRAME_TIMEOUT_MS);
+            if (status == ReadStatus::closed && (m_abort || m_stopping)) {
+                canceled = true;
+                break;
+            }
             if (status != ReadStatus::frame || frame.type == FrameType::hang_up) {
                 line_dropped = true;
             } else if (frame.type == FrameType::audio) {
@@ -598,7 +700,7 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
                 heard = true;
             }
         }
-        if (line_dropped)
+        if (line_dropped || canceled)
             break;
         for (int block = 0; block < AUDIO_FRAME_BLOCKS; ++block)
             fax.receive(std::span<const std::int16_t, BLOCK_SAMPLES>(in.data() + block * BLOCK_SAMPLES, BLOCK_SAMPLES));
@@ -616,8 +718,8 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
         }
         if (fax.finished() && (peer_ended || ++linger > LINGER_FRAMES))
             break;
-        if (samples > MAX_CALL_SAMPLES) {
-            canceled = true;
+        if (samples > MAX_CALL_SAMPLES || std::chrono::steady_clock::now() > too_late) {
+            too_long = canceled = true;
             break;
         }
         if (frame_number % REFUSE_EVERY_FRAMES == 0)
@@ -632,7 +734,7 @@ void FaxLine::run_session(LineLink& link, const FaxOptions& options, CallOutcome
     if (!fax.finished())
         fax.line_dropped();
 
-    record_result(fax, samples, canceled, samples > MAX_CALL_SAMPLES, outcome);
+    record_result(fax, samples, canceled, too_long, outcome);
     set_action(LineAction::idle);
 }
 

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -43,6 +44,19 @@ struct LineSettings {
 
 // How long a T.38 peer may take to accept the call's connection.
 inline constexpr int PEER_CONNECT_TIMEOUT_MS = 5000;
+// How long a caller may take to send its whole setup frame, and then to tell
+// the call's kind after the answer.
+inline constexpr int SETUP_TIMEOUT_MS = 5000;
+// A line's call may last this long on the clock, whatever the far end does
+// (two hours of line time, which the fast mode runs much quicker).
+inline constexpr int MAX_CALL_SECONDS = 2 * 3600 + 60;
+
+// What a file transfer may bring in one call, and from one network host in
+// one day; more fails the call.
+inline constexpr int MAX_TRANSFER_FILES_PER_CALL = 64;
+inline constexpr long long MAX_TRANSFER_BYTES_PER_CALL = 64LL << 20;
+inline constexpr int MAX_TRANSFER_FILES_PER_DAY = 1024;
+inline constexpr long long MAX_TRANSFER_BYTES_PER_DAY = 512LL << 20;
 
 // A caller gives up after this many rings without an answer.
 inline constexpr int MAX_RINGS = 10;
@@ -87,11 +101,6 @@ struct CallOutcome {
     long t38_recovered = 0;       // T.38 calls: IFP packets rebuilt from redundancy
     long t38_dropped = 0;         // T.38 calls: datagrams the test loss model dropped
 };
-
-// The name a received file is stored under: the last part of the sender's
-// name, without anything that could leave the receive directory; empty when
-// nothing usable is left.
-std::string safe_received_name(const std::string& name);
 
 struct LineStatus {
     bool busy = false;      // a call is being placed, rings or is connected
@@ -145,9 +154,21 @@ private:
     bool open_t38_port(std::string& error);
     void close_t38_port();
     void send_files(LineLink& link, const std::vector<TransferFile>& files, CallOutcome& outcome);
-    void receive_files(LineLink& link, CallOutcome& outcome);
+    struct TransferAllowance {
+        int files;
+        long long bytes;
+    };
+    struct TransferDay {
+        int day = -1;
+        int files = 0;
+        long long bytes = 0;
+    };
+    TransferAllowance transfer_allowance(const std::string& peer);
+    void receive_files(LineLink& link, const std::string& peer, CallOutcome& outcome);
     std::string spool_path(const char* kind, const char* extension);
     ReadStatus wait_frame(LineLink& link, Frame& frame, int timeout_ms);
+    void watch_for_stop(LineLink& link, bool abort_too);
+    bool ring_until_answered(LineLink& link);
     void refuse_waiting_callers();
     void record_result(const FaxEndpoint& fax, long long samples, bool canceled, bool too_long, CallOutcome& outcome);
     void publish(CallOutcome outcome);
@@ -166,6 +187,7 @@ private:
     std::atomic<bool> m_manual_answer { false };
     std::atomic<int> m_ring_count;
     unsigned m_received_count = 0;
+    std::map<std::string, TransferDay> m_transfer_days;  // worker only: files from each network host today
 
     mutable std::mutex m_mutex;
     std::optional<OutgoingCall> m_job;

@@ -84,7 +84,9 @@ void FaxLine::refuse_network_callers()
 {
     if (m_t38_listen_fd < 0)
         return;
-    for (;;) {
+    // A bounded number at a time: a flood of connections cannot keep the
+    // worker from its call.
+    for (int refused = 0; refused < 16; ++refused) {
         PeerAddress from;
         from.length = sizeof from.storage;
         int fd = ::accept4(m_t38_listen_fd, reinterpret_cast<sockaddr*>(&from.storage), &from.length,
@@ -93,7 +95,7 @@ void FaxLine::refuse_network_callers()
             return;
         LineLink link(fd);
         if (m_settings.dial_plan.peer_allowed(from))
-            link.send(FrameType::busy);
+            link.send(FrameType::busy, {}, 0);
     }
 }
 
@@ -115,6 +117,8 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
     bool canceled = false;
     auto last_heard = std::chrono::steady_clock::now();
     auto next_step = last_heard;
+    const auto started = last_heard;
+    bool too_long = false;
 
     // A frame from the peer: its step, or the end of the call.
     auto take_frame = [&](const Frame& frame, bool& ticked) {
@@ -147,6 +151,13 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
         bool wait = !real_time;
         while (!line_dropped && !(m_abort || m_stopping)) {
             channel.receive(deliver);
+            // Frames that are not steps (or steps that never come) do not
+            // keep the call alive.
+            long long left = m_settings.t38_silence_ms - elapsed_ms(last_heard);
+            if (left <= 0 && wait) {
+                line_dropped = peer_silent = true;
+                break;
+            }
             Frame frame;
             ReadStatus status = link.read(frame, 0);
             if (status == ReadStatus::frame) {
@@ -159,11 +170,6 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
                 line_dropped = true;
             if (!wait || line_dropped)
                 break;
-            long long left = m_settings.t38_silence_ms - elapsed_ms(last_heard);
-            if (left <= 0) {
-                line_dropped = peer_silent = true;
-                break;
-            }
             std::array<pollfd, 2> fds { { { link.fd(), POLLIN, 0 }, { channel.fd(), POLLIN, 0 } } };
             ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left, 50)));
         }
@@ -188,8 +194,8 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
         }
         if (fax.finished() && (peer_ended || (linger += step_blocks * BLOCK_SAMPLES) > LINGER_SAMPLES))
             break;
-        if (samples > MAX_T38_CALL_SAMPLES) {
-            canceled = true;
+        if (samples > MAX_T38_CALL_SAMPLES || elapsed_ms(started) > MAX_CALL_SECONDS * 1000LL) {
+            too_long = canceled = true;
             break;
         }
         if (step % 25 == 0)
@@ -204,7 +210,7 @@ void FaxLine::run_t38_session(LineLink& link, UdptlChannel& channel, const FaxOp
     if (!fax.finished())
         fax.line_dropped();
 
-    record_result(fax, samples, canceled, samples > MAX_T38_CALL_SAMPLES, outcome);
+    record_result(fax, samples, canceled, too_long, outcome);
     outcome.t38_recovered = channel.counts().recovered;
     outcome.t38_dropped = channel.counts().dropped;
     if (!canceled && line_dropped && outcome.cas_error != line_error::NONE)

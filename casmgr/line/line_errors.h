@@ -1,36 +1,38 @@
-// CAS error codes of the fax line: what a call's outcome reads as in the log
-// queue and in KSLOG.
+// CAS error codes of the fax line, by the names the line gives them: what a
+// call's outcome reads as in the log queue and in KSLOG.
 #pragma once
+
+#include "cas_codes.h"
 
 #include <cstdint>
 
 namespace line_error {
-constexpr std::uint16_t NONE = 0x0000;
-constexpr std::uint16_t IMAGE_CORRUPT = 0x0002;          // a page file SpanDSP cannot read
-constexpr std::uint16_t BAD_PHONE_NUMBER = 0x0281;       // nothing to dial
-constexpr std::uint16_t LINE_DISCONNECTED = 0x0284;      // the far end hung up mid-call
-constexpr std::uint16_t DIAL_RETRIES_EXCEEDED = 0x0285;  // every dial attempt failed
-constexpr std::uint16_t BOARD_TIMEOUT = 0x0287;
-constexpr std::uint16_t FILE_NOT_FOUND = 0x0302;
-constexpr std::uint16_t NO_MEMORY = 0x0308;
-constexpr std::uint16_t NOT_GROUP3 = 0x0401;
-constexpr std::uint16_t NO_CAPABILITIES = 0x0402;
-constexpr std::uint16_t REMOTE_DISCONNECT = 0x0403;
-constexpr std::uint16_t NO_FILE_TRANSFER = 0x0404;
-constexpr std::uint16_t RETRAIN_LIMIT = 0x0405;
-constexpr std::uint16_t LINE_NOISE = 0x0406;
-constexpr std::uint16_t DISCONNECTED_AFTER_DATA = 0x0407;
-constexpr std::uint16_t NO_RESPONSE_AFTER_DATA = 0x0408;
-constexpr std::uint16_t INCOMPATIBLE = 0x0409;
-constexpr std::uint16_t INVALID_RESPONSE = 0x040B;
-constexpr std::uint16_t LINE_DEAD = 0x040D;
-constexpr std::uint16_t INVALID_COMMAND = 0x0411;
-constexpr std::uint16_t REMOTE_STOPPED = 0x045D;
-constexpr std::uint16_t NO_DATA = 0x045E;
-constexpr std::uint16_t SCAN_LINE_TIMEOUT = 0x045F;
-constexpr std::uint16_t CANT_GET_THROUGH = 0x0463;       // unknown number, busy, no answer
-constexpr std::uint16_t USER_CANCELED = 0x0464;          // aborted (KSABORT)
-constexpr std::uint16_t DISK_FULL = 0x0501;
+constexpr std::uint16_t NONE = cas_value(CasCode::none);
+constexpr std::uint16_t IMAGE_CORRUPT = cas_value(CasCode::image_corrupt);  // a page file SpanDSP cannot read
+constexpr std::uint16_t BAD_PHONE_NUMBER = cas_value(CasCode::bad_phone_number);  // nothing to dial
+constexpr std::uint16_t LINE_DISCONNECTED = cas_value(CasCode::line_disconnected);  // the far end hung up mid-call
+constexpr std::uint16_t DIAL_RETRIES_EXCEEDED = cas_value(CasCode::dial_retries_exceeded);  // every dial attempt failed
+constexpr std::uint16_t BOARD_TIMEOUT = cas_value(CasCode::board_timeout);
+constexpr std::uint16_t FILE_NOT_FOUND = cas_value(CasCode::file_not_found);
+constexpr std::uint16_t NO_MEMORY = cas_value(CasCode::insufficient_memory);
+constexpr std::uint16_t NOT_GROUP3 = cas_value(CasCode::not_group3);
+constexpr std::uint16_t NO_CAPABILITIES = cas_value(CasCode::no_capabilities);
+constexpr std::uint16_t REMOTE_DISCONNECT = cas_value(CasCode::remote_disconnect);
+constexpr std::uint16_t NO_FILE_TRANSFER = cas_value(CasCode::no_file_transfer);
+constexpr std::uint16_t RETRAIN_LIMIT = cas_value(CasCode::retrain_limit);
+constexpr std::uint16_t LINE_NOISE = cas_value(CasCode::line_noise);
+constexpr std::uint16_t DISCONNECTED_AFTER_DATA = cas_value(CasCode::disconnected_after_data);
+constexpr std::uint16_t NO_RESPONSE_AFTER_DATA = cas_value(CasCode::no_response_after_data);
+constexpr std::uint16_t INCOMPATIBLE = cas_value(CasCode::incompatible);
+constexpr std::uint16_t INVALID_RESPONSE = cas_value(CasCode::invalid_response);
+constexpr std::uint16_t LINE_DEAD = cas_value(CasCode::line_dead);
+constexpr std::uint16_t INVALID_COMMAND = cas_value(CasCode::invalid_command);
+constexpr std::uint16_t REMOTE_STOPPED = cas_value(CasCode::remote_stopped);
+constexpr std::uint16_t NO_DATA = cas_value(CasCode::no_data);
+constexpr std::uint16_t SCAN_LINE_TIMEOUT = cas_value(CasCode::scan_line_timeout);
+constexpr std::uint16_t CANT_GET_THROUGH = cas_value(CasCode::cant_get_through);  // unknown number, busy, no answer
+constexpr std::uint16_t USER_CANCELED = cas_value(CasCode::user_canceled);  // aborted (KSABORT)
+constexpr std::uint16_t DISK_FULL = cas_value(CasCode::disk_full);
 } // namespace line_error
 
 // The CAS error of a SpanDSP T.30 completion code (0 for a clean call).

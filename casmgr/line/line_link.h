@@ -25,8 +25,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class FrameType : std::uint8_t {
@@ -79,7 +81,16 @@ constexpr std::uint8_t AUDIO_SESSION_ENDED = 0x01;
 
 enum class ReadStatus { frame, timeout, closed };
 
-// Owns the socket; one call each.
+// How long one frame may take to go out, all of it, before the line counts
+// as dropped: a far end that stops reading cannot hold the worker.
+constexpr int SEND_TIMEOUT_MS = 10000;
+// The longest a wait of the link sleeps before it looks at its cancel check
+// again (so that a stop or an abort is seen within this time).
+constexpr int LINK_CHECK_MS = 50;
+
+// Owns the socket; one call each. The socket is made non-blocking: every
+// wait is a poll with a deadline for the whole frame, however the far end
+// trickles its bytes.
 class LineLink {
 public:
     explicit LineLink(int fd);
@@ -87,22 +98,66 @@ public:
     LineLink(const LineLink&) = delete;
     LineLink& operator=(const LineLink&) = delete;
 
+    // Every wait of the link ends, as if the line had closed, once this
+    // returns true (the worker's stop and abort).
+    void set_cancel_check(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+
     int fd() const { return m_fd; }
-    bool send(FrameType type, std::span<const std::uint8_t> payload = {});
-    bool send_text(FrameType type, const std::string& text);
+    // Sends one frame within timeout_ms (0: only what the socket takes at
+    // once); false when it did not all go out.
+    bool send(FrameType type, std::span<const std::uint8_t> payload = {}, int timeout_ms = SEND_TIMEOUT_MS);
+    bool send_text(FrameType type, const std::string& text, int timeout_ms = SEND_TIMEOUT_MS);
     bool send_audio(const AudioFrame& samples, bool session_ended);
-    // Waits up to timeout_ms (negative: for ever) for the next frame.
+    // Waits for the next frame; the whole frame must have come within
+    // timeout_ms (0: only what is waiting now). Bytes of a frame that did
+    // not come in time stay for the next read.
     ReadStatus read(Frame& frame, int timeout_ms);
 
 private:
-    bool frame_ready(Frame& frame);
+    bool cancelled() const { return m_cancelled && m_cancelled(); }
 
     int m_fd;
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_start = 0;
+    std::function<bool()> m_cancelled;
 };
+
+// The frame at the front of `bytes`: the number of bytes it takes (header
+// and payload) when all of it is there, else 0.
+std::size_t decode_frame(std::span<const std::uint8_t> bytes, Frame& frame);
 
 // Audio payload helpers.
 // A short payload leaves the rest of the frame silent.
 void decode_audio(const std::vector<std::uint8_t>& payload, AudioFrame& samples, bool& session_ended);
-std::string payload_text(std::span<const std::uint8_t> payload);
+
+// Text from the far end as it may be stored, logged and shown: printable
+// characters only, at most `limit` bytes.
+std::string peer_text(std::span<const std::uint8_t> payload, std::size_t limit);
+
+// Limits on what a caller tells before the call proper.
+constexpr std::size_t MAX_CALLER_NUMBER = 40;
+constexpr std::size_t MAX_SENDER_NAME = 64;
+constexpr std::size_t MAX_COVER_TEXT = 60000;
+constexpr int MAX_INFO_FRAMES = 16;
+
+// What a caller tells after the answer, before the call proper: info
+// frames, the call kind last.
+struct CallInfo {
+    std::string cover_text;
+    std::string sender_name;
+    std::string kind;
+    std::string media_port;
+    int frames = 0;
+};
+enum class InfoStep { more, complete, refused };
+// Takes one frame of that phase: `complete` once the kind has come,
+// `refused` for a hang-up, a kind that is not printable or too many frames.
+InfoStep take_call_info(const Frame& frame, CallInfo& info);
+
+// The name a transferred file is stored under, from the name the far end
+// gave: its last part, printable, and never one that hides (a leading dot),
+// reads as an option (a leading dash) or looks like the store's own
+// temporary files: those leading characters become '_'. Characters outside
+// letters, digits and "._-+=,@" become '_' too; at most 64 bytes with the
+// extension kept. Empty when nothing usable is left.
+std::string safe_received_name(std::string_view name);

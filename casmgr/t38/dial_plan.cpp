@@ -15,14 +15,14 @@ bool DialPlan::parse(const std::string& text, std::string& error)
         if (hash != std::string::npos)
             line.erase(hash);
         std::istringstream words(line);
-        std::string prefix, kind, where, extra;
+        std::string prefix, kind, where, option, extra;
         if (!(words >> prefix))
             continue;
         auto fail = [&](const std::string& why) {
             error = "DIALPLAN line " + std::to_string(number) + ": " + why;
             return false;
         };
-        words >> kind >> where >> extra;
+        words >> kind >> where >> option >> extra;
         DialRoute route;
         if (prefix != "*") {
             if (prefix.find_first_not_of("0123456789") != std::string::npos)
@@ -31,13 +31,14 @@ bool DialPlan::parse(const std::string& text, std::string& error)
         }
         if (kind == "local" && where.empty()) {
             route.t38 = false;
-        } else if (kind == "t38" && !where.empty() && extra.empty()) {
+        } else if (kind == "t38" && !where.empty() && (option.empty() || option == "files") && extra.empty()) {
             route.t38 = true;
+            route.files = option == "files";
             std::string why;
             if (!parse_peer_address(where, route.peer, why))
                 return fail(why);
         } else {
-            return fail("expected \"PREFIX local\" or \"PREFIX t38 HOST:PORT\"");
+            return fail("expected \"PREFIX local\" or \"PREFIX t38 HOST:PORT [files]\"");
         }
         for (const DialRoute& other : routes)
             if (other.prefix == route.prefix)
@@ -77,6 +78,14 @@ bool DialPlan::peer_allowed(const PeerAddress& from) const
 {
     for (const DialRoute& route : m_routes)
         if (route.t38 && route.peer.same_host(from))
+            return true;
+    return false;
+}
+
+bool DialPlan::files_allowed(const PeerAddress& from) const
+{
+    for (const DialRoute& route : m_routes)
+        if (route.t38 && route.files && route.peer.same_host(from))
             return true;
     return false;
 }

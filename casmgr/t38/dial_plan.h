@@ -4,12 +4,14 @@
 //
 //   # prefix   route
 //   555        local
-//   7          t38 192.0.2.7:4000
+//   7          t38 192.0.2.7:4000 files
 //   *          t38 [2001:db8::5]:4000
 //
 // The longest prefix that the dialled digits start with wins; "*" matches
 // every number; numbers no line matches go to the local exchange. Only the
-// hosts named in t38 routes may call this board over the network.
+// hosts named in t38 routes may call this board over the network, and only
+// those whose route ends in "files" may send it files (a file transfer
+// call); the others may send faxes only.
 #pragma once
 
 #include "peer_address.h"
@@ -21,6 +23,7 @@ struct DialRoute {
     std::string prefix;  // digits; empty for "*"
     bool t38 = false;    // false: the local exchange
     PeerAddress peer;    // t38 routes
+    bool files = false;  // t38 routes: the peer may send files
 };
 
 class DialPlan {
@@ -34,6 +37,8 @@ public:
     const DialRoute* route_for(const std::string& digits) const;
     // Whether a host may call in: it is the peer of a t38 route.
     bool peer_allowed(const PeerAddress& from) const;
+    // Whether a host may send files: a route that names it allows them.
+    bool files_allowed(const PeerAddress& from) const;
     bool has_t38_routes() const;
     const std::vector<DialRoute>& routes() const { return m_routes; }
 

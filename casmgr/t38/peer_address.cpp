@@ -1,5 +1,6 @@
 #include "peer_address.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -79,6 +80,12 @@ std::string PeerAddress::text() const
     if (plain.family() == AF_INET6)
         ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&plain.storage)->sin6_addr, host, sizeof host);
     return "[" + std::string(host) + "]:" + std::to_string(plain.port());
+}
+
+std::string PeerAddress::host_text() const
+{
+    std::string whole = text();
+    return whole.substr(0, whole.rfind(':'));
 }
 
 std::optional<std::uint16_t> parse_port(const std::string& text)
@@ -209,18 +216,25 @@ int listen_tcp_socket(std::uint16_t port, std::string& error)
     return -1;
 }
 
-int connect_tcp(const PeerAddress& peer, int timeout_ms)
+int connect_tcp(const PeerAddress& peer, int timeout_ms, const std::function<bool()>& cancelled)
 {
     int fd = ::socket(peer.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
     int status = ::connect(fd, reinterpret_cast<const sockaddr*>(&peer.storage), peer.length);
     if (status != 0 && errno == EINPROGRESS) {
-        pollfd out { fd, POLLOUT, 0 };
+        // In slices, so that a stop of the manager is seen at once.
+        constexpr int SLICE_MS = 50;
+        int ready = 0;
+        for (int waited = 0; ready == 0 && waited < timeout_ms && !(cancelled && cancelled()); waited += SLICE_MS) {
+            pollfd out { fd, POLLOUT, 0 };
+            ready = ::poll(&out, 1, std::min(SLICE_MS, timeout_ms - waited));
+            if (ready < 0 && errno == EINTR)
+                ready = 0;
+        }
         int error = 0;
         socklen_t length = sizeof error;
-        if (::poll(&out, 1, timeout_ms) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0
-            && error == 0)
+        if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
             status = 0;
     }
     if (status != 0) {

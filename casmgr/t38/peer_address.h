@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
@@ -21,6 +22,7 @@ struct PeerAddress {
     // Same host and port.
     bool same_endpoint(const PeerAddress& other) const;
     std::string text() const;  // "192.0.2.1:4000", "[2001:db8::1]:4000"
+    std::string host_text() const;  // "192.0.2.1", "[2001:db8::1]"
 };
 
 // A port number in decimal, 1 to 65535; nullopt for anything else.
@@ -40,8 +42,9 @@ int bind_udp_socket(int family, std::uint16_t port);
 // A TCP socket listening on `port` on every address (IPv6 with IPv4
 // mapped when the host has IPv6), non-blocking; -1 on failure.
 int listen_tcp_socket(std::uint16_t port, std::string& error);
-// Connects to a peer within timeout_ms; the connected socket, or -1.
-int connect_tcp(const PeerAddress& peer, int timeout_ms);
+// Connects to a peer within timeout_ms; the connected socket, or -1. The
+// wait also ends (with -1) as soon as `cancelled` returns true.
+int connect_tcp(const PeerAddress& peer, int timeout_ms, const std::function<bool()>& cancelled = {});
 
 // Closes a descriptor at the end of its scope.
 class UniqueFd {

@@ -177,10 +177,17 @@ std::vector<UdptlReceiver::Delivered> UdptlReceiver::accept(const UdptlPacket& p
         m_expected = static_cast<std::uint16_t>(packet.seq - packet.secondaries.size());
     }
     // Distance ahead of the next packet due, modulo 2^16.
-    auto ahead = static_cast<std::int16_t>(static_cast<std::uint16_t>(packet.seq - m_expected));
+    int ahead = static_cast<std::int16_t>(static_cast<std::uint16_t>(packet.seq - m_expected));
     std::vector<Delivered> delivered;
-    if (ahead < 0)
+    if (ahead < 0 && ahead >= -UDPTL_BEHIND_WINDOW)
         return delivered;  // a repeat or a packet already given up on
+    if (ahead > UDPTL_AHEAD_WINDOW || ahead < 0) {
+        ++m_out_of_window;
+        if (!outside_run_complete(packet.seq))
+            return delivered;
+        ahead = 0;  // the peer moved on: take up its numbers from here
+    }
+    m_run = 0;
     for (int missing = ahead; missing > 0; --missing) {
         std::size_t index = static_cast<std::size_t>(missing - 1);
         if (index < packet.secondaries.size()) {
@@ -191,4 +198,20 @@ std::vector<UdptlReceiver::Delivered> UdptlReceiver::accept(const UdptlPacket& p
     delivered.push_back({ packet.seq, packet.primary });
     m_expected = static_cast<std::uint16_t>(packet.seq + 1);
     return delivered;
+}
+
+// Whether `seq`, outside the window, ends a run of such packets that follow
+// on from each other (each a little after the one before; a repeat of the
+// last one neither breaks nor extends the run).
+bool UdptlReceiver::outside_run_complete(std::uint16_t seq)
+{
+    auto step = static_cast<std::uint16_t>(seq - m_run_next);
+    if (m_run > 0 && step == 0xFFFF)
+        return false;
+    if (m_run > 0 && step <= UDPTL_AHEAD_WINDOW)
+        ++m_run;
+    else
+        m_run = 1;
+    m_run_next = static_cast<std::uint16_t>(seq + 1);
+    return m_run >= UDPTL_RESYNC_RUN;
 }

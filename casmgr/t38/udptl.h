@@ -62,6 +62,16 @@ private:
     std::deque<IfpBytes> m_recent;  // most recent first
 };
 
+// How far ahead of the next packet due a packet is taken: more than the
+// redundancy can rebuild, and more than two steps' bursts of datagrams (32
+// each) lost in a row. A packet further ahead, or far behind, is taken only
+// when RESYNC_RUN such packets in a row follow on from each other (the peer
+// really moved on); a lone packet out there, which no genuine stream
+// explains, is dropped and cannot make the genuine ones count as old.
+inline constexpr int UDPTL_AHEAD_WINDOW = 64;
+inline constexpr int UDPTL_BEHIND_WINDOW = 64;
+inline constexpr int UDPTL_RESYNC_RUN = 4;
+
 // Turns the datagrams of one call, lost, repeated or out of order, into the
 // IFP packets in sequence: packets missing before a newer primary are taken
 // from its secondaries; what no datagram carried is skipped (the T.38 layer
@@ -76,9 +86,17 @@ public:
     std::vector<Delivered> accept(const UdptlPacket& packet);
     // IFP packets recovered from secondaries so far.
     long recovered() const { return m_recovered; }
+    // Packets dropped for lying outside the window.
+    long out_of_window() const { return m_out_of_window; }
 
 private:
+    bool outside_run_complete(std::uint16_t seq);
+
     bool m_started = false;
     std::uint16_t m_expected = 0;
     long m_recovered = 0;
+    long m_out_of_window = 0;
+    // Packets in a row outside the window that follow on from each other.
+    int m_run = 0;
+    std::uint16_t m_run_next = 0;
 };

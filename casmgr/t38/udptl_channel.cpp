@@ -9,6 +9,16 @@ UdptlChannel::UdptlChannel(int fd, const PeerAddress& peer, int redundancy)
     , m_peer(peer)
     , m_sender(redundancy)
 {
+    // Should the connect fail, the address check in receive() still holds.
+    ::connect(m_fd, reinterpret_cast<const sockaddr*>(&m_peer.storage), m_peer.length);
+}
+
+UdptlChannel::~UdptlChannel()
+{
+    // The socket may serve the next call with another peer.
+    sockaddr unspecified {};
+    unspecified.sa_family = AF_UNSPEC;
+    ::connect(m_fd, &unspecified, sizeof unspecified);
 }
 
 void UdptlChannel::set_loss_model(const LossModel& model)

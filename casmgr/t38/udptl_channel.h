@@ -1,6 +1,8 @@
 // The T.38 packets of one call over UDP: IFP packets out as UDPTL datagrams
-// with redundancy, datagrams in from the call's peer only (anything from
-// another address is ignored), back in sequence order.
+// with redundancy, datagrams in from the call's peer only, back in sequence
+// order. The socket is connected to the peer for the call, so the kernel
+// itself drops datagrams from anywhere else (and what slipped in before is
+// ignored here).
 #pragma once
 
 #include "peer_address.h"
@@ -35,8 +37,12 @@ using IfpHandler = std::function<void(std::uint16_t seq, std::span<const std::ui
 
 class UdptlChannel {
 public:
-    // Uses the bound UDP socket `fd` (not owned) for a call with `peer`.
+    // Uses the bound UDP socket `fd` (not owned) for a call with `peer`,
+    // connected to it until the channel ends.
     UdptlChannel(int fd, const PeerAddress& peer, int redundancy);
+    ~UdptlChannel();
+    UdptlChannel(const UdptlChannel&) = delete;
+    UdptlChannel& operator=(const UdptlChannel&) = delete;
 
     void set_loss_model(const LossModel& model);
     // Queues an IFP packet to go out `repeats` times in the same datagram.

@@ -6,6 +6,7 @@
 #include "cas.h"
 #include "cas_protocol.h"
 #include "control_file.h"
+#include "events.h"
 #include "manager.h"
 #include "process.h"
 #include "seed.h"
@@ -16,19 +17,11 @@
 #include <vector>
 
 // The bytes of a control file as KSSEND writes it.
-inline std::string control_file_bytes(ControlFileHeader header, const std::string& cover_text = {},
+inline std::string control_file_bytes(const ControlFileHeader& header, const std::string& cover_text = {},
                                       const std::vector<FileTransferRecord>& records = {})
 {
-    header.file_count = static_cast<std::uint16_t>(records.size());
-    header.record_offset = static_cast<std::uint16_t>(CONTROL_HEADER_SIZE + cover_text.size());
-    HeaderBytes encoded = encode_header(header);
-    std::string bytes(encoded.begin(), encoded.end());
-    bytes += cover_text;
-    for (const auto& record : records) {
-        RecordBytes r = encode_record(record);
-        bytes.append(r.begin(), r.end());
-    }
-    return bytes;
+    std::vector<std::uint8_t> bytes = ControlFile::build(header, cover_text, records).take_bytes();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 inline ControlFileHeader send_header(const std::string& tag, std::uint16_t date = 0x5A21, std::uint16_t time = 0x6000)
@@ -53,18 +46,6 @@ inline FileTransferRecord file_record(const std::string& path, std::uint8_t type
     record.file_path = path;
     record.file_size = size;
     return record;
-}
-
-// Everything a descriptor returned by cas_open_file reads, then closes it.
-inline std::string read_descriptor(int fd)
-{
-    std::string bytes;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return bytes;
 }
 
 // A connection of its own to a board, speaking the wire format directly, for

@@ -1,6 +1,7 @@
 // The manager's requests end to end: a real casmgr, the request layer and a
 // raw client for what the request layer never sends.
 #include "fixture.h"
+#include "prerequisites.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -424,8 +425,7 @@ TEST_F(RequestsTest, AnEventInterruptedByACrashWaitsAgain)
 
 TEST_F(RequestsTest, ClientsOfAnotherUserAreRefused)
 {
-    if (::getuid() != 0)
-        GTEST_SKIP() << "needs root to act as another user";
+    REQUIRE_PREREQUISITE(is_root(), "needs root to act as another user");
     // Open the way to the socket, so that only the manager's own check stands.
     fs::permissions(m_run.path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::permissions(m_run.path() / "cas-CB.sock", fs::perms::all);
@@ -477,13 +477,27 @@ TEST(ManagerStartTest, BadSettingsAreRefusedWithAMessage)
 
 TEST(ManagerStartTest, UnwritableCasDirectoryIsRefused)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes everywhere";
     RunDirectory run_directory;
     TempDir dir;
     fs::create_directories(dir / "CAS");
-    fs::permissions(dir / "CAS", fs::perms::owner_read | fs::perms::owner_exec);
-    RunResult result = run("casmgr", { "-b", "1", "-d", (dir / "CAS").string() }, quick());
+    fs::permissions(dir / "CAS", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                        | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    RunResult result;
+    if (is_root()) {
+        // Root writes everywhere: the manager runs as nobody, in a run
+        // directory of its own.
+        REQUIRE_PREREQUISITE(have_program("/usr/bin/setpriv"), "setpriv (util-linux) is not installed");
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        fs::create_directories(dir / "run");
+        ASSERT_EQ(::chown((dir / "run").c_str(), 65534, 65534), 0);
+        RunOptions options = quick();
+        options.env["CASMGR_RUNDIR"] = (dir / "run").string();
+        result = run("/usr/bin/setpriv", { "--reuid=65534", "--regid=65534", "--clear-groups", bin("casmgr").string(),
+                                           "-b", "1", "-d", (dir / "CAS").string() },
+                     options);
+    } else {
+        result = run("casmgr", { "-b", "1", "-d", (dir / "CAS").string() }, quick());
+    }
     fs::permissions(dir / "CAS", fs::perms::owner_all);
     EXPECT_EQ(result.code, 1);
     EXPECT_NE(result.err.find("not writable"), std::string::npos) << result.err;

@@ -1,7 +1,9 @@
+#include "bytes.h"
 #include "control_file.h"
 #include "process.h"
 
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -226,3 +228,160 @@ TEST(DateStampedName, CreatesTheFirstFreeNameExclusively)
 }
 
 } // namespace
+
+namespace {
+
+ControlFile sample_control_file()
+{
+    ControlFileHeader header;
+    header.event_type = EVENT_SEND;
+    header.transfer_type = TRANSFER_FAX_FINE;
+    header.phone_number = "5551212";
+    header.cover_page = 1;
+    FileTransferRecord first;
+    first.file_type = FILE_TYPE_PCX;
+    first.file_path = "/home/fax/A.PCX";
+    FileTransferRecord second = first;
+    second.file_type = FILE_TYPE_DCX;
+    second.file_path = "/home/fax/B.DCX";
+    return ControlFile::build(header, "Dear Sir,\n", { first, second });
+}
+
+} // namespace
+
+TEST(ControlFile, BuildsHeaderCoverAndRecordsInPlace)
+{
+    ControlFile file = sample_control_file();
+    ASSERT_EQ(file.bytes().size(), CONTROL_HEADER_SIZE + 10 + 2 * FILE_RECORD_SIZE);
+    ControlFileHeader header = file.header();
+    EXPECT_EQ(header.file_count, 2);
+    EXPECT_EQ(header.record_offset, CONTROL_HEADER_SIZE + 10);
+    EXPECT_EQ(file.cover_text(), "Dear Sir,\n");
+    ASSERT_EQ(file.record_count(), 2u);
+    EXPECT_EQ(file.record(1).file_path, "/home/fax/B.DCX");
+    EXPECT_EQ(file.documents(), (std::vector<std::string> { "", "/home/fax/A.PCX", "/home/fax/B.DCX" }));
+    std::string fault;
+    EXPECT_TRUE(ControlFile::checked(file.bytes(), fault)) << fault;
+}
+
+// The manager keeps its own counters in header bytes the tools leave zero;
+// a patch of any field must leave every byte it does not own as it was.
+TEST(ControlFile, PatchesOnlyTheFieldsItWrites)
+{
+    ControlFile file = sample_control_file();
+    std::vector<std::uint8_t> bytes = file.take_bytes();
+    bytes[200] = 0xAA;                                  // unused header byte
+    bytes[CONTROL_HEADER_SIZE + 10 + 100] = 0xBB;       // unused byte of record 1
+    auto patched = ControlFile::from_bytes(bytes);
+    ASSERT_TRUE(patched);
+
+    ControlFileHeader header = patched->header();
+    header.station_id = "+1 555 0100";
+    header.dial_attempts = 2;
+    header.queue_sequence = 0x01020304;
+    header.group_split_count = 0x0506;
+    patched->set_header(header);
+    FileTransferRecord record = patched->record(0);
+    record.file_status = FILE_MOVED;
+    patched->set_record(0, record);
+
+    const std::vector<std::uint8_t>& after = patched->bytes();
+    ASSERT_EQ(after.size(), bytes.size());
+    EXPECT_EQ(after[200], 0xAA);
+    EXPECT_EQ(after[CONTROL_HEADER_SIZE + 10 + 100], 0xBB);
+    EXPECT_EQ(after[123], 2);
+    EXPECT_EQ(after[129], 0x04);
+    EXPECT_EQ(after[132], 0x01);
+    EXPECT_EQ(after[141], 0x06);
+    EXPECT_EQ(after[142], 0x05);
+    EXPECT_EQ(get_text(after, 218, 21), "+1 555 0100");
+    EXPECT_EQ(after[CONTROL_HEADER_SIZE + 10 + 2], FILE_MOVED);
+    EXPECT_EQ(patched->cover_text(), "Dear Sir,\n");
+    EXPECT_EQ(patched->record(1).file_path, "/home/fax/B.DCX");
+}
+
+TEST(ControlFile, RefusesUnsoundFiles)
+{
+    const std::vector<std::uint8_t> sound = sample_control_file().bytes();
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        const char* fault;
+    };
+    const Case cases[] = {
+        { "short", [](auto& b) { b.resize(CONTROL_HEADER_SIZE - 1); }, "shorter than a header" },
+        { "event type", [](auto& b) { b[0] = 6; }, "unknown event type" },
+        { "transfer type", [](auto& b) { b[1] = 3; }, "unknown transfer type" },
+        { "offset in header", [](auto& b) { b[10] = 0x10; b[11] = 0; }, "record offset inside the header" },
+        { "extra byte", [](auto& b) { b.push_back(0); }, "length does not match" },
+        { "file count", [](auto& b) { b[8] = 3; }, "length does not match" },
+        { "tag", [](auto& b) { std::fill_n(b.begin() + 59, 64, 'x'); }, "tag not terminated" },
+        { "file type", [](auto& b) { b[CONTROL_HEADER_SIZE + 10 + FILE_RECORD_SIZE] = 9; }, "unknown file type in record 2" },
+        { "path", [](auto& b) { std::fill_n(b.begin() + CONTROL_HEADER_SIZE + 10 + 15, 80, 'p'); },
+          "file path not terminated in record 1" },
+        { "group file", [](auto& b) { b[0] = EVENT_GROUP_SEND; std::memcpy(&b[12], "../G", 5); },
+          "group event without a plain group file name" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes = sound;
+        c.damage(bytes);
+        std::string fault;
+        EXPECT_FALSE(ControlFile::checked(bytes, fault));
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    }
+}
+
+// Tools read queued files as far as they go: records past the end, or an
+// offset past it, are not there; nothing is read outside the bytes.
+TEST(ControlFile, CountsOnlyRecordsInsideTheBytes)
+{
+    std::vector<std::uint8_t> bytes = sample_control_file().bytes();
+    bytes.resize(bytes.size() - 1);
+    auto cut = ControlFile::from_bytes(bytes);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->header().file_count, 2);
+    EXPECT_EQ(cut->record_count(), 1u);
+
+    bytes[10] = 0xFF;
+    bytes[11] = 0xFF;
+    auto far = ControlFile::from_bytes(bytes);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->record_count(), 0u);
+    EXPECT_EQ(far->cover_bytes().size(), bytes.size() - CONTROL_HEADER_SIZE);
+
+    EXPECT_FALSE(ControlFile::from_bytes(std::vector<std::uint8_t>(CONTROL_HEADER_SIZE - 1)));
+}
+
+TEST(ControlFile, ReadsFromADescriptorWithinTheSizeLimit)
+{
+    TempDir dir;
+    std::vector<std::uint8_t> bytes = sample_control_file().bytes();
+    write_file(dir.path() / "task", std::string(bytes.begin(), bytes.end()));
+    int fd = ::open((dir.path() / "task").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    auto read = read_control_file(fd);
+    ::close(fd);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->bytes(), bytes);
+
+    fd = ::open((dir.path() / "huge").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(MAX_CONTROL_FILE_SIZE + 1)), 0);
+    EXPECT_FALSE(read_control_file(fd));
+    ::close(fd);
+}
+
+TEST(GroupControlFile, ReadsWholeRecordsOnly)
+{
+    std::vector<GroupControlRecord> records { { TRANSFER_FAX_FINE, "5551001", "Smith" },
+                                              { TRANSFER_FILE, "5551002", "Jones" } };
+    std::vector<std::uint8_t> bytes = group_file_bytes(records);
+    ASSERT_EQ(bytes.size(), 2 * GROUP_RECORD_SIZE);
+    bytes.resize(bytes.size() + 10);
+    std::vector<GroupControlRecord> read = group_file_records(bytes);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].phone_number, "5551002");
+    EXPECT_EQ(read[1].name, "Jones");
+    EXPECT_EQ(read[1].transfer_type, TRANSFER_FILE);
+}

@@ -3,6 +3,7 @@
 // with setpriv, so these tests need root.
 #include "manager.h"
 #include "process.h"
+#include "prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,9 @@ class GroupAccessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "needs root to run clients under other user and group IDs";
+        REQUIRE_PREREQUISITE(is_root(), "needs root to run clients under other user and group IDs");
         m_setpriv = setpriv_path();
-        if (m_setpriv.empty())
-            GTEST_SKIP() << "setpriv (util-linux) is not installed";
+        REQUIRE_PREREQUISITE(!m_setpriv.empty(), "setpriv (util-linux) is not installed");
     }
 
     bool start(std::vector<std::string> extra_args)

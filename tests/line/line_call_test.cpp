@@ -1,13 +1,13 @@
 // Real calls between real managers on the local exchange: each test starts
 // casmgr processes with numbers, submits control files through the request
 // layer and checks the log and receive queues and the received files.
+#include "boards.h"
 #include "cas.h"
 #include "cas_errors.h"
 #include "config.h"
 #include "control_file.h"
 #include "fax_test_pages.h"
-#include "manager.h"
-#include "process.h"
+#include "prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -21,59 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::uint8_t LOG = 2;
-constexpr std::uint8_t RECEIVED = 1;
-
-struct QueuedEvent {
-    std::uint16_t handle = 0;
-    ControlFileHeader header;
-    std::string cover_text;
-    std::vector<FileTransferRecord> records;
-};
-
-std::string read_descriptor(int fd)
-{
-    std::string bytes;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return bytes;
-}
-
-QueuedEvent decode_event(std::uint16_t handle, const std::string& bytes)
-{
-    QueuedEvent event;
-    event.handle = handle;
-    HeaderBytes header {};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), CONTROL_HEADER_SIZE), header.begin());
-    event.header = decode_header(header);
-    std::size_t offset = event.header.record_offset;
-    event.cover_text = bytes.substr(CONTROL_HEADER_SIZE, offset - CONTROL_HEADER_SIZE);
-    for (std::size_t i = 0; i < event.header.file_count && offset + (i + 1) * FILE_RECORD_SIZE <= bytes.size(); ++i) {
-        RecordBytes record {};
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset + i * FILE_RECORD_SIZE), FILE_RECORD_SIZE,
-                    record.begin());
-        event.records.push_back(decode_record(record));
-    }
-    return event;
-}
-
-// A PBM page as the test draws it, with distinct shapes per page number.
-std::string page_pbm(int page, int height)
-{
-    constexpr int width = 1728;
-    std::string bits(static_cast<std::size_t>(width / 8) * height, '\0');
-    auto set = [&](int x, int y) { bits[static_cast<std::size_t>(y) * (width / 8) + x / 8] |= static_cast<char>(0x80 >> (x % 8)); };
-    for (int y = 30; y < 180; ++y)
-        for (int x = 100 + page * 120; x < 400 + page * 120; ++x)
-            set(x, y);
-    for (int y = 0; y < height; ++y)
-        set(static_cast<int>(static_cast<long>(y) * (width - 1 - 7 * page) / height), y);
-    return "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n" + bits;
-}
 
 // The pixels of a PBM, 1 = black, row by row.
 std::vector<std::uint8_t> pbm_pixels(const std::string& pbm, int& width, int& height)
@@ -103,21 +50,14 @@ std::vector<std::uint8_t> pbm_pixels(const std::string& pbm, int& width, int& he
     return pixels;
 }
 
-class Exchange : public testing::Test {
+class Exchange : public Boards {
 protected:
     // A board on the exchange with its own CAS directory and settings.
     CasManager& board(int number, ManagerConfig config = {}, std::vector<std::string> extra = {})
     {
-        fs::path cas = m_dir / ("board" + std::to_string(number));
-        fs::create_directories(cas);
-        if (config.ccitt_id.empty())
-            config.ccitt_id = "BOARD " + std::to_string(number);
-        ConfigBlock block = encode_config(config);
-        write_file(cas / "CASMGR.CFG", std::string(block.begin(), block.end()));
         std::vector<std::string> args { "-n", phone(number) };
         args.insert(args.end(), extra.begin(), extra.end());
-        m_boards.push_back(std::make_unique<CasManager>(number, cas, args));
-        EXPECT_TRUE(m_boards.back()->start()) << m_boards.back()->log();
+        start_board(number, std::move(config), std::move(args));
         return *m_boards.back();
     }
 
@@ -130,47 +70,6 @@ protected:
     }
 
     static std::string phone(int board) { return "555-100" + std::to_string(board); }
-
-    // Fine pages of 1728 pixels as 1-bit PCX files made by netpbm, with
-    // the fax resolution in the header (netpbm writes the size there).
-    fs::path pcx_page(int page, int height = 400)
-    {
-        fs::path pbm = m_dir / ("page" + std::to_string(page) + ".pbm");
-        write_file(pbm, page_pbm(page, height));
-        RunResult made = run("/usr/bin/env", { "sh", "-c", "ppmtopcx '" + pbm.string() + "' 2>/dev/null" });
-        EXPECT_EQ(made.code, 0);
-        std::string pcx = made.out;
-        pcx[12] = static_cast<char>(204);  // horizontal dpi, 16-bit
-        pcx[13] = 0;
-        pcx[14] = static_cast<char>(196);  // vertical dpi
-        pcx[15] = 0;
-        fs::path path = m_dir / ("page" + std::to_string(page) + ".pcx");
-        write_file(path, pcx);
-        return path;
-    }
-
-    int submit(int board_number, ControlFileHeader header, const std::vector<FileTransferRecord>& records,
-               const std::string& cover_text = {})
-    {
-        header.file_count = static_cast<std::uint16_t>(records.size());
-        header.record_offset = static_cast<std::uint16_t>(CONTROL_HEADER_SIZE + cover_text.size());
-        std::time_t now = std::time(nullptr);
-        std::tm local {};
-        ::localtime_r(&now, &local);
-        header.event_date = pack_dos_date(dos_date_from(local));
-        header.event_time = pack_dos_time({ local.tm_hour, local.tm_min, 0 });
-        HeaderBytes encoded = encode_header(header);
-        std::string bytes(encoded.begin(), encoded.end());
-        bytes += cover_text;
-        for (const FileTransferRecord& record : records) {
-            RecordBytes r = encode_record(record);
-            bytes.append(r.begin(), r.end());
-        }
-        fs::path path = m_dir / ("task" + std::to_string(++m_tasks) + ".tmp");
-        write_file(path, bytes);
-        select_board(static_cast<std::uint8_t>(0xCA + board_number));
-        return cas_submit_task(path);
-    }
 
     static FileTransferRecord document(const fs::path& path, std::uint8_t type)
     {
@@ -193,55 +92,15 @@ protected:
         return header;
     }
 
-    // All events of a queue once it holds `count` of them (waits up to 60 s).
-    static std::vector<QueuedEvent> wait_for_events(int board_number, std::uint8_t queue, std::size_t count)
-    {
-        select_board(static_cast<std::uint8_t>(0xCA + board_number));
-        std::vector<QueuedEvent> events;
-        for (int i = 0; i < 3000; ++i) {
-            events.clear();
-            for (int handle = cas_find_first(0xFFFF, 0, queue); handle >= 0; handle = cas_find_next(queue)) {
-                int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue);
-                if (fd >= 0)
-                    events.push_back(decode_event(static_cast<std::uint16_t>(handle), read_descriptor(fd)));
-            }
-            if (events.size() >= count)
-                return events;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ADD_FAILURE() << "queue " << int(queue) << " of board " << board_number << " holds " << events.size()
-                      << " events, not " << count;
-        return events;
-    }
-
-    static std::string received_file(int board_number, std::uint16_t handle, int file = 1)
-    {
-        select_board(static_cast<std::uint8_t>(0xCA + board_number));
-        int fd = cas_open_file(handle, static_cast<std::uint16_t>(file), RECEIVED);
-        EXPECT_GE(fd, 0);
-        return fd >= 0 ? read_descriptor(fd) : std::string {};
-    }
-
     // The pages of a DCX as netpbm decodes them (ImageMagick reads 1-bit PCX
     // with black and white swapped): each page, black pixels as 1.
     std::vector<std::vector<std::uint8_t>> dcx_pages_by_netpbm(const std::string& dcx, int& width, int& height)
     {
-        auto u32 = [&](std::size_t at) {
-            return at + 4 <= dcx.size() ? static_cast<std::uint32_t>(static_cast<std::uint8_t>(dcx[at]))
-                    | static_cast<std::uint32_t>(static_cast<std::uint8_t>(dcx[at + 1])) << 8
-                    | static_cast<std::uint32_t>(static_cast<std::uint8_t>(dcx[at + 2])) << 16
-                    | static_cast<std::uint32_t>(static_cast<std::uint8_t>(dcx[at + 3])) << 24
-                                        : 0u;
-        };
         std::vector<std::vector<std::uint8_t>> pages;
-        EXPECT_EQ(u32(0), 987654321u) << "DCX magic";
-        std::vector<std::uint32_t> offsets;
-        for (std::size_t at = 4; u32(at) != 0 && offsets.size() < 1024; at += 4)
-            offsets.push_back(u32(at));
-        for (std::size_t i = 0; i < offsets.size(); ++i) {
-            std::size_t end = i + 1 < offsets.size() ? offsets[i + 1] : dcx.size();
+        EXPECT_EQ(dcx.substr(0, 4), std::string("\xB1\x68\xDE\x3A", 4)) << "DCX magic";
+        for (const std::string& page : dcx_pages(dcx)) {
             fs::path pcx = m_dir / "dcx-page.pcx";
-            write_file(pcx, dcx.substr(offsets[i], end - offsets[i]));
+            write_file(pcx, page);
             RunResult decoded = run("/usr/bin/env", { "sh", "-c", "pcxtoppm '" + pcx.string() + "' 2>/dev/null" });
             EXPECT_EQ(decoded.code, 0);
             pages.push_back(ppm_black_pixels(decoded.out, width, height));
@@ -270,22 +129,6 @@ protected:
             pixels.push_back(static_cast<std::uint8_t>(ppm[at + 3 * i]) < 128 ? 1 : 0);
         return pixels;
     }
-
-    // Waits up to 10 s for a line in a board's log.
-    static bool log_shows(const CasManager& board, const std::string& text)
-    {
-        for (int i = 0; i < 1000; ++i) {
-            if (board.log().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-    RunDirectory m_run;
-    TempDir m_dir;
-    std::vector<std::unique_ptr<CasManager>> m_boards;
-    int m_tasks = 0;
 };
 
 TEST_F(Exchange, AMultiPageFaxWithCoverTextArrivesAsOneDcxWithTheSentPixels)
@@ -504,7 +347,8 @@ TEST_F(Exchange, TheLogKeepsItsLimitAndTheDeleteFlagIsHonoured)
         wait_for_events(1, LOG, std::min<std::size_t>(flag + 1, 2));
     }
     std::vector<QueuedEvent> logged;
-    for (int i = 0; i < 500 && (logged.empty() || logged.back().handle != last); ++i) {
+    // A walk may see an entry that the next one trims; wait for a settled log.
+    for (int i = 0; i < 500 && (logged.size() != 2 || logged.back().handle != last); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         logged = wait_for_events(1, LOG, 2);
     }
@@ -569,8 +413,8 @@ TEST_F(Exchange, AFileTransferLandsInTheReceiveQueueUnderItsName)
 // and nothing the member could not.
 TEST_F(Exchange, AGroupMemberSendsWhatItCanReadAndNothingElse)
 {
-    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
-        GTEST_SKIP() << "needs root and setpriv to run the tools as another user";
+    REQUIRE_PREREQUISITE(is_root() && have_program("/usr/bin/setpriv"),
+                         "needs root and setpriv to run the tools as another user");
     board(2, answering());
     // Started last, board 1 opens the shared run directory to its group.
     board(1, answering(), { "-g", "65533" });

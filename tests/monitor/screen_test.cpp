@@ -6,6 +6,7 @@
 #include "process.h"
 #include "seed.h"
 #include "tmux_terminal.h"
+#include "prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,7 @@ protected:
     void SetUp() override
     {
         auto found = find_in_path("tmux");
-        if (!found)
-            GTEST_SKIP() << "tmux is not installed";
+        REQUIRE_PREREQUISITE(found.has_value(), "tmux is not installed");
         m_tmux = *found;
     }
 

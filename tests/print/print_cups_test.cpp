@@ -3,6 +3,7 @@
 // directory, with one raw queue whose backend appends to a file.
 #include "fax_fixtures.h"
 #include "process.h"
+#include "prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -100,12 +101,11 @@ private:
 
 TEST(PrintToCups, PrnIsARawJobPerPageOnTheDefaultDestination)
 {
-    if (::geteuid() != 0 || !fs::exists(CUPSD) || !fs::exists(CUPS_DAEMONS / "cups-exec"))
-        GTEST_SKIP() << "a private cupsd needs root, " << CUPSD << " and " << CUPS_DAEMONS / "cups-exec";
+    REQUIRE_PREREQUISITE(is_root() && fs::exists(CUPSD) && fs::exists(CUPS_DAEMONS / "cups-exec"),
+                         "a private cupsd needs root, " << CUPSD << " and " << CUPS_DAEMONS / "cups-exec");
     TempDir work;
     PrivateCups cups(work / "cups");
-    if (!cups.start())
-        GTEST_SKIP() << "cupsd did not start:\n" << cups.log();
+    REQUIRE_PREREQUISITE(cups.start(), "cupsd did not start:\n" << cups.log());
 
     TempDir pages;
     std::vector<std::string> pcx { make_page(pages.path(), "one", "pbmnoise -randomseed=11 1728 30").pcx,

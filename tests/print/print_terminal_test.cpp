@@ -2,6 +2,7 @@
 // printer asks "(R)etry, (F)ail, or (Q)uit?".
 #include "fax_fixtures.h"
 #include "process.h"
+#include "prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,7 @@ class PrintAtTerminal : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists("/usr/bin/tmux"))
-            GTEST_SKIP() << "tmux is not installed";
+        REQUIRE_PREREQUISITE(fs::exists("/usr/bin/tmux"), "tmux is not installed");
         write_file(work / "page.pcx", make_page(work.path(), "page", "pbmnoise -randomseed=2 1728 200").pcx);
     }
 

@@ -1,6 +1,7 @@
 // KSDEL against a real manager with seeded queues: named IDs, "*" with its
 // queue choice, the filters, the confirmation prompt and -x.
 #include "queue_fixture.h"
+#include "prerequisites.h"
 
 #include <unistd.h>
 
@@ -216,8 +217,7 @@ TEST_F(KsdelTest, PromptNamesTheQueueAndStaysOffTheOutputFile)
 // -o sends everything else to a file; other keys do not answer it.
 TEST_F(KsdelTest, TerminalPromptWithOutputFile)
 {
-    if (run("/usr/bin/env", { "tmux", "-V" }).code != 0)
-        GTEST_SKIP() << "tmux is not installed";
+    REQUIRE_PREREQUISITE(have_program("tmux"), "tmux is not installed");
     seed_three_queues();
     start_manager();
     fs::path output = workspace / "out.txt";

@@ -3,6 +3,7 @@
 // elsewhere, control files that lie, clients that stall or flood. Each is
 // refused or handled without harm, and the manager keeps serving.
 #include "fixture.h"
+#include "prerequisites.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -341,8 +342,7 @@ class GroupMemberDocumentsTest : public HostileTest {
 protected:
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "needs root to run a client as another user";
+        REQUIRE_PREREQUISITE(is_root(), "needs root to run a client as another user");
         HostileTest::SetUp();
         ASSERT_EQ(m_manager->stop(), 0);
         m_manager = std::make_unique<CasManager>(1, cas(), std::vector<std::string> { "-H", "-g", "65533" });
@@ -418,8 +418,7 @@ TEST_F(GroupMemberDocumentsTest, QueuedDocumentsAreCopiesOfWhatTheMemberPassed)
         control_file_bytes(header, "cover", { file_record(pages.string()), file_record(notes.string(), 0) }));
     ASSERT_GT(handle, 0) << m_manager->log();
     std::string task = queued_task(handle);
-    std::string logo_copy = get_text(std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size()),
-                                     HEADER_LOGO_OFFSET, HEADER_LOGO_WIDTH);
+    std::string logo_copy = control_file_header(std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size())).logo_path;
     EXPECT_NE(logo_copy, logo.string());
     EXPECT_EQ(read_file(logo_copy), "the member's logo");
 
@@ -470,7 +469,7 @@ TEST_F(GroupMemberDocumentsTest, FilesOnlyTheManagerCanReadNeverReachAMember)
     int handle = member_submits(control_file_bytes(with_logo, "cover", { file_record(pages.string()) }));
     ASSERT_GT(handle, 0) << m_manager->log();
     std::string task = queued_task(handle);
-    EXPECT_EQ(task[HEADER_LOGO_OFFSET], '\0');
+    EXPECT_EQ(control_file_header(std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size())).logo_path, "");
 
     // The document of an event the manager's own user queued stays closed to
     // the member; the manager's user still opens it.

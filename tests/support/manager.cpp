@@ -51,17 +51,23 @@ bool CasManager::start()
     std::vector<std::string> args { program, "-b", std::to_string(m_board), "-d", m_cas_directory.string() };
     args.insert(args.end(), m_extra_args.begin(), m_extra_args.end());
     args.insert(args.begin(), m_prefix.begin(), m_prefix.end());
+    // Everything the child needs is made before the fork: another thread
+    // may hold a lock the child would wait on for ever.
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::string log_path = m_log_path.string();
     m_pid = ::fork();
     if (m_pid == 0) {
-        int log = ::open(m_log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, 0);
-        ::dup2(log, 2);
+        // A session and process group of its own, so that a stop or kill
+        // reaches the manager under strace as well as strace itself.
         ::setsid();
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
+        int log = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(log, 2);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
@@ -86,7 +92,8 @@ int CasManager::stop()
 {
     if (m_pid <= 0)
         return -1;
-    ::kill(m_pid, SIGTERM);
+    if (m_prefix.empty() || ::kill(-m_pid, SIGTERM) != 0)
+        ::kill(m_pid, SIGTERM);
     int status = 0;
     for (int i = 0; i < 500; ++i) {
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
@@ -103,9 +110,17 @@ void CasManager::kill_hard()
 {
     if (m_pid <= 0)
         return;
-    ::kill(m_pid, SIGKILL);
+    if (::kill(-m_pid, SIGKILL) != 0)
+        ::kill(m_pid, SIGKILL);
     ::waitpid(m_pid, nullptr, 0);
     m_pid = -1;
+}
+
+bool CasManager::exited()
+{
+    if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+        m_pid = -1;
+    return m_pid <= 0;
 }
 
 std::string CasManager::log() const

@@ -35,15 +35,19 @@ public:
     void set_command_prefix(std::vector<std::string> prefix) { m_prefix = std::move(prefix); }
     // Starts casmgr and waits until its socket answers; false on failure.
     bool start();
-    // SIGTERM and wait; returns the exit code.
+    // SIGTERM and wait (to the whole process group when started through a
+    // prefix such as strace); returns the exit code.
     int stop();
-    // SIGKILL and wait (crash tests).
+    // SIGKILL to its process group and wait (crash tests).
     void kill_hard();
     bool running() const { return m_pid > 0; }
+    // True once the process has ended (it is reaped then).
+    bool exited();
     pid_t pid() const { return m_pid; }
     const std::filesystem::path& cas_directory() const { return m_cas_directory; }
-    // What casmgr wrote to standard error so far.
+    // What casmgr wrote to standard error so far, and where.
     std::string log() const;
+    const std::filesystem::path& log_path() const { return m_log_path; }
 
 private:
     int m_board;

@@ -6,6 +6,7 @@
 #include "line_errors.h"
 #include "manager.h"
 #include "udptl_channel.h"
+#include "prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -134,9 +135,9 @@ TEST_F(T38Lines, PeersCanBeIpv6Hosts)
     UniqueFd probe(::socket(AF_INET6, SOCK_DGRAM, 0));
     PeerAddress loopback;
     std::string error;
-    if (probe.get() < 0 || !parse_peer_address("[::1]:9", loopback, error)
-        || ::bind(probe.get(), reinterpret_cast<const sockaddr*>(&loopback.storage), loopback.length) != 0)
-        GTEST_SKIP() << "no IPv6 loopback here; skipped";
+    bool ipv6 = probe.get() >= 0 && parse_peer_address("[::1]:9", loopback, error)
+        && ::bind(probe.get(), reinterpret_cast<const sockaddr*>(&loopback.storage), loopback.length) == 0;
+    REQUIRE_PREREQUISITE(ipv6, "no IPv6 loopback here");
     make_fax_tiff(m_pages / "sent.tif", 1, false);
     std::uint16_t caller_port = free_port(), called_port = free_port();
     FaxLine caller(settings("SIX ONE", caller_port, "* t38 [::1]:" + std::to_string(called_port)));
@@ -288,7 +289,7 @@ TEST_F(T38Lines, APeerThatFallsSilentMidCallEndsTheCallWithACasError)
     while (kind.empty() && far.read(frame, 5000) == ReadStatus::frame)
         if (frame.type == FrameType::info && !frame.payload.empty()
             && frame.payload[0] == static_cast<std::uint8_t>(InfoKind::call_kind))
-            kind = payload_text(std::span(frame.payload).subspan(1));
+            kind = peer_text(std::span(frame.payload).subspan(1), 16);
     EXPECT_EQ(kind, T38_FAST_CALL);
 
     CallOutcome sent = wait_outcome(caller);
@@ -297,7 +298,7 @@ TEST_F(T38Lines, APeerThatFallsSilentMidCallEndsTheCallWithACasError)
 }
 
 // The packets of a call come from its peer's host and port; others are
-// dropped before they reach T.38.
+// dropped before they reach T.38 (by the kernel: the socket is connected).
 TEST(UdptlChannelTest, DatagramsFromOtherAddressesAreIgnored)
 {
     UniqueFd ours(bind_udp_socket(AF_INET, 0));
@@ -328,7 +329,7 @@ TEST(UdptlChannelTest, DatagramsFromOtherAddressesAreIgnored)
     std::vector<std::uint16_t> delivered;
     receiving.receive([&](std::uint16_t seq, std::span<const std::uint8_t>) { delivered.push_back(seq); });
     EXPECT_EQ(delivered, std::vector<std::uint16_t> { 0 }) << "one packet, its repeat dropped";
-    EXPECT_EQ(receiving.counts().foreign, 1);
+    EXPECT_EQ(receiving.counts().foreign, 0) << "the stranger's datagram reached the channel";
     EXPECT_EQ(receiving.counts().malformed, 1);
     EXPECT_EQ(receiving.counts().received, 2);
 }

@@ -7,6 +7,7 @@
 // Where namespaces cannot be made the tests skip and say why.
 #include "cas_errors.h"
 #include "t38_managers.h"
+#include "prerequisites.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -26,8 +27,7 @@ class TwoHosts : public T38Managers {
 protected:
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "network namespaces need root; skipped";
+        REQUIRE_PREREQUISITE(is_root(), "network namespaces need root");
         std::string tag = std::to_string(::getpid() % 100000);
         m_host_a = "kt38-" + tag + "-a";
         m_host_b = "kt38-" + tag + "-b";
@@ -52,8 +52,8 @@ protected:
             RunResult result = sh(step);
             if (result.code != 0) {
                 TearDown();
-                GTEST_SKIP() << "network namespaces cannot be made here (" << step << ": " << result.out
-                             << "); skipped";
+                REQUIRE_PREREQUISITE(false, "network namespaces cannot be made here (" << step << ": " << result.out
+                                                << ")");
             }
             m_made = true;
         }

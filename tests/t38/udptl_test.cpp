@@ -150,6 +150,44 @@ TEST(Udptl, ReceiverRecoversLostAndLatePacketsFromSecondaries)
     EXPECT_EQ(through(3, 0, { 2 }, 3), (Seqs { 0, 1, 2 })) << "the first packets of the call lost";
 }
 
+// A datagram with the peer's address but a number far from the call's (one
+// an attacker spoofed) must not make the genuine packets after it count as
+// old; a peer that really moved on is followed after a short consistent run.
+TEST(Udptl, ReceiverKeepsToItsWindowAndResynchronisesOnlyOnAConsistentRun)
+{
+    auto packet = [](std::uint16_t seq) {
+        UdptlPacket p;
+        p.seq = seq;
+        p.primary = { static_cast<std::uint8_t>(seq & 0xFF), static_cast<std::uint8_t>(seq >> 8) };
+        return p;
+    };
+    auto feed = [&](UdptlReceiver& receiver, const std::vector<std::uint16_t>& seqs) {
+        std::vector<std::uint16_t> out;
+        for (std::uint16_t seq : seqs)
+            for (const auto& delivered : receiver.accept(packet(seq)))
+                out.push_back(delivered.seq);
+        return out;
+    };
+    using Seqs = std::vector<std::uint16_t>;
+    struct Case {
+        const char* what;
+        Seqs in;
+        Seqs out;
+    };
+    const Case cases[] = {
+        { "one spoofed packet far ahead", { 0, 1, 30000, 2, 3, 4 }, { 0, 1, 2, 3, 4 } },
+        { "spoofed packets far ahead, not in a run", { 0, 1, 9000, 2, 20000, 3, 40000, 4 }, { 0, 1, 2, 3, 4 } },
+        { "a spoofed first packet", { 5000, 0, 1, 2, 3, 4, 5 }, { 5000, 3, 4, 5 } },
+        { "a gap the window explains", { 0, 60, 61 }, { 0, 60, 61 } },
+        { "a peer that moved on", { 0, 1, 1000, 1001, 1001, 1002, 1003, 1004 }, { 0, 1, 1003, 1004 } },
+        { "far behind, then a consistent run", { 500, 100, 101, 102, 103, 104 }, { 500, 103, 104 } },
+    };
+    for (const Case& c : cases) {
+        UdptlReceiver receiver;
+        EXPECT_EQ(feed(receiver, c.in), c.out) << c.what;
+    }
+}
+
 TEST(DialPlanTest, LongestPrefixWinsAndUnmatchedNumbersStayLocal)
 {
     DialPlan plan;
@@ -179,6 +217,21 @@ TEST(DialPlanTest, LongestPrefixWinsAndUnmatchedNumbersStayLocal)
     EXPECT_TRUE(plan.has_t38_routes());
 }
 
+TEST(DialPlanTest, OnlyPeersWhoseRouteSaysFilesMaySendFiles)
+{
+    DialPlan plan;
+    std::string error;
+    ASSERT_TRUE(plan.parse("7 t38 127.0.0.1:4000 files\n8 t38 127.0.0.2:4000\n", error)) << error;
+    PeerAddress from;
+    ASSERT_TRUE(parse_peer_address("127.0.0.1:55555", from, error));
+    EXPECT_TRUE(plan.files_allowed(from));
+    ASSERT_TRUE(parse_peer_address("127.0.0.2:4000", from, error));
+    EXPECT_TRUE(plan.peer_allowed(from));
+    EXPECT_FALSE(plan.files_allowed(from)) << "a fax peer may not send files";
+    ASSERT_TRUE(parse_peer_address("127.0.0.3:4000", from, error));
+    EXPECT_FALSE(plan.files_allowed(from));
+}
+
 TEST(DialPlanTest, BadLinesAreRefusedWithTheirNumber)
 {
     const char* bad[] = {
@@ -189,6 +242,9 @@ TEST(DialPlanTest, BadLinesAreRefusedWithTheirNumber)
         "7 t38 [::1:4000\n",
         "7 modem\n",
         "7 local extra\n",
+        "7 local files\n",
+        "7 t38 127.0.0.1:1 fax\n",
+        "7 t38 127.0.0.1:1 files more\n",
         "7x local\n",
         "7 local\n7 t38 127.0.0.1:1\n",
     };

@@ -1,9 +1,12 @@
 // What the running call looks like from the request side: the hardware
-// status's speed code and the live fields of the running event.
+// status's speed code, the live fields of the running event, and the board's
+// activity as the status requests report it.
 #pragma once
 
 #include "control_file.h"
 #include "fax_line.h"
+#include "line.h"
+#include "running_event.h"
 
 #include <cstdint>
 
@@ -18,3 +21,6 @@ int speed_code_of(int bit_rate);
 // sending or receiving).
 void put_call_progress(ControlFileHeader& header, const LineStatus& status);
 
+// The board's activity from the line's snapshot and the running event (none:
+// only an incoming call can be shown).
+BoardActivity board_activity(const LineStatus& status, const RunningEvent* running);

@@ -5,24 +5,19 @@
 // The calls themselves run on the FaxLine worker thread; everything here runs
 // on the manager's one thread (start, service, activity), so the queue store
 // is only ever touched from there.
-//
-// Event kinds: send (fax pages, or files for transfer type 2), polled
-// receive (call and collect what the called board holds), manual receive
-// (phone "M": answer the call ringing now), polled send (hold the pages until
-// a caller polls), and group sends and group polls, which become one event
-// per destination.
 #pragma once
 
+#include "background_work.h"
 #include "config.h"
 #include "fax_line.h"
 #include "line.h"
+#include "page_preparation.h"
 #include "queue_store.h"
+#include "reception.h"
+#include "running_event.h"
 
-#include "control_file.h"
-
-#include <chrono>
-#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +36,9 @@ public:
     BoardLine(QueueStore& store, const ManagerConfig& config, BoardLineOptions options);
     ~BoardLine() override;
 
+    // The worker that prepares pages and decodes received ones; without one
+    // (before open) that work runs on the manager's thread.
+    void set_worker(Worker* worker) { m_worker = worker; }
     // Prepares the spool directory and starts the line. False with a message.
     bool open(std::string& error);
 
@@ -53,29 +51,16 @@ public:
     void service() override;
 
 private:
-    enum class Kind { send_fax, send_files, poll_receive, manual_receive, polled_send };
-
-    struct Running {
-        Kind kind = Kind::send_fax;
-        std::uint16_t handle = 0;
-        Bytes control_file;
-        ControlFileHeader header;
-        std::string cover_text;
-        std::vector<FileTransferRecord> records;
-        std::vector<int> pages_per_record;  // of the prepared pages, for the current file
-        std::string tiff;                   // prepared or polled pages in the spool
-        std::chrono::steady_clock::time_point placed_at;
-    };
-
-    std::uint16_t split_group(Running& event);
-    std::uint16_t prepare_pages(Running& event);
-    bool place(Running& event);
-    void finish(Running& event, std::uint16_t cas_error, const CallOutcome* outcome);
-    bool retry_later(Running& event, const CallOutcome& outcome);
-    void file_received(const CallOutcome& outcome);
-    void store_received_fax(const CallOutcome& outcome);
-    void store_received_files(const CallOutcome& outcome);
-    void delete_sent_files(const Running& event, bool success);
+    bool go_on_line(std::unique_ptr<RunningEvent> event);
+    std::uint16_t count_preparation(RunningEvent& event);
+    void uncount_preparation(RunningEvent& event);
+    void prepare(RunningEvent& event);
+    void prepared(std::uint16_t handle, const PreparedPages& pages);
+    void end_running_event(const CallOutcome& outcome, bool may_retry);
+    bool place(RunningEvent& event);
+    void finish(RunningEvent& event, std::uint16_t cas_error, const CallOutcome* outcome);
+    bool retry_later(RunningEvent& event, const CallOutcome& outcome);
+    void delete_sent_files(const RunningEvent& event, bool success);
     std::string spool_file(const char* kind, const char* extension);
     void clean_spool();
     void refresh_activity() const;
@@ -85,11 +70,10 @@ private:
     BoardLineOptions m_options;
     std::string m_spool;
     std::unique_ptr<FaxLine> m_line;
-    std::unique_ptr<Running> m_running;
+    Worker* m_worker = nullptr;
+    std::unique_ptr<Reception> m_reception;
+    std::unique_ptr<RunningEvent> m_running;
     std::vector<FinishedEvent> m_finished;
     unsigned m_spool_counter = 0;
     mutable BoardActivity m_activity;
 };
-
-// The name under which the received data files are kept in RECEIVED/.
-std::string received_fax_name(const std::tm& when, int counter);
