@@ -7,7 +7,6 @@
 //                                        KSNEXT -a and KSRECV do
 //   kestro-bench-queue submit DIR N      N submissions through cas_submit_task
 //   kestro-bench-queue create DIR N      N 1 KB files, each created and fsync'd
-#include "bytes.h"
 #include "cas.h"
 #include "control_file.h"
 
@@ -36,21 +35,15 @@ std::vector<std::uint8_t> control_file(int serial)
     header.tag = "bench " + std::to_string(serial);
     header.addressee = "Smith";
     std::string cover = "Quarterly figures attached.\nPlease call back.\n";
-    header.file_count = 2;
-    header.record_offset = static_cast<std::uint16_t>(CONTROL_HEADER_SIZE + cover.size());
-    HeaderBytes encoded = encode_header(header);
-    put_u32(encoded, 129, static_cast<std::uint32_t>(serial));
-    std::vector<std::uint8_t> bytes(header.record_offset + header.file_count * FILE_RECORD_SIZE);
-    std::copy(encoded.begin(), encoded.end(), bytes.begin());
-    std::copy(cover.begin(), cover.end(), bytes.begin() + CONTROL_HEADER_SIZE);
-    for (std::size_t i = 0; i < header.file_count; ++i) {
+    header.queue_sequence = static_cast<std::uint32_t>(serial);
+    std::vector<FileTransferRecord> records;
+    for (int i = 0; i < 2; ++i) {
         FileTransferRecord record;
         record.file_type = FILE_TYPE_PCX;
         record.file_path = "/home/fax/REPORT" + std::to_string(i) + ".PCX";
-        RecordBytes r = encode_record(record);
-        std::copy(r.begin(), r.end(), bytes.begin() + header.record_offset + static_cast<std::ptrdiff_t>(i * FILE_RECORD_SIZE));
+        records.push_back(record);
     }
-    return bytes;
+    return ControlFile::build(header, cover, records).take_bytes();
 }
 
 bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes, bool sync)
@@ -74,7 +67,6 @@ int seed(const fs::path& cas_directory, int count)
     return 0;
 }
 
-// What KSNEXT -a does per event: the header, then the file records.
 // A received fax: header and one DCX record naming its file in RECEIVED/.
 std::vector<std::uint8_t> received_control_file(int serial, const std::string& fax_path)
 {
@@ -84,18 +76,13 @@ std::vector<std::uint8_t> received_control_file(int serial, const std::string& f
     header.event_date = 0x5A21;
     header.event_time = static_cast<std::uint16_t>(serial & 0xFFFF);
     header.station_id = "+1 555 0100";
-    header.file_count = 1;
-    HeaderBytes encoded = encode_header(header);
-    put_u32(encoded, 129, static_cast<std::uint32_t>(serial));
-    std::vector<std::uint8_t> bytes(encoded.begin(), encoded.end());
+    header.queue_sequence = static_cast<std::uint32_t>(serial);
     FileTransferRecord record;
     record.file_type = FILE_TYPE_DCX;
     record.file_pages = 1;
     record.file_size = 4;
     record.file_path = fax_path;
-    RecordBytes r = encode_record(record);
-    bytes.insert(bytes.end(), r.begin(), r.end());
-    return bytes;
+    return ControlFile::build(header, "", { record }).take_bytes();
 }
 
 int seed_received(const fs::path& cas_directory, int count)
@@ -115,6 +102,7 @@ int seed_received(const fs::path& cas_directory, int count)
     return 0;
 }
 
+// What KSNEXT -a does per event: the header, then the file records.
 int walk(std::uint8_t queue)
 {
     int events = 0;
@@ -122,14 +110,10 @@ int walk(std::uint8_t queue)
         int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue);
         if (fd < 0)
             return 1;
-        HeaderBytes header {};
-        if (::read(fd, header.data(), header.size()) != static_cast<ssize_t>(header.size()))
-            return 1;
-        ControlFileHeader decoded = decode_header(header);
-        std::vector<std::uint8_t> records(decoded.file_count * FILE_RECORD_SIZE);
-        if (::pread(fd, records.data(), records.size(), decoded.record_offset) != static_cast<ssize_t>(records.size()))
-            return 1;
+        std::optional<ControlFile> control_file = read_control_file(fd);
         ::close(fd);
+        if (!control_file || control_file->record_count() != control_file->header().file_count)
+            return 1;
         ++events;
     }
     std::printf("%d\n", events);

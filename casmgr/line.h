@@ -3,6 +3,7 @@
 // abort; the scheduler hands it due events and collects finished ones.
 #pragma once
 
+#include "status_records.h"
 #include "store_files.h"
 
 #include <array>
@@ -18,9 +19,9 @@ struct BoardActivity {
     // the line yet (the status requests show it once it is).
     bool preparing = false;
     std::uint16_t handle = 0;  // of the running or preparing event
-    // The running event's control file header, then the record of the file
+    // The running event's control file header and the record of the file
     // in transfer.
-    std::array<std::uint8_t, 511> event_status {};
+    EventStatus event_status;
 };
 
 // A call that ended: the event and its final control file (status 0 or the

@@ -163,13 +163,22 @@ Answer RequestServer::install_check()
 }
 
 // 01h: the control file (the client's own descriptor) is checked, copied into
-// the pending queue with status waiting; AX and BX = the new handle.
+// the pending queue with status waiting; AX and BX = the new handle. A
+// station ID at the end of the payload (DL bytes) goes into the queued copy
+// in the same write, so that no other program has to patch the task.
 Answer RequestServer::submit_task(const Request& request, int descriptor, ClientSession& session)
 {
-    std::string path = printable(payload_path(request.payload));
     std::vector<AttachedDocument> attached = std::move(session.attached);
     session.attached.clear();
-    Answer answer = queue_task(path, descriptor, session.documents_by_descriptor, attached);
+    std::size_t id_length = request.dl;
+    std::optional<std::string> station_id;
+    if (id_length > 0 && id_length <= request.payload.size())
+        station_id = std::string(request.payload.end() - static_cast<std::ptrdiff_t>(id_length), request.payload.end());
+    std::string path = printable(std::string(request.payload.begin(),
+                                             request.payload.end() - static_cast<std::ptrdiff_t>(station_id ? id_length : 0)));
+    Answer answer = id_length > request.payload.size()
+        ? refusal(CasCode::bad_parameter)
+        : queue_task(path, descriptor, station_id, session.documents_by_descriptor, attached);
     // Copies that no new event names were never needed.
     bool queued = answer.reply.ax >= 0;
     for (const AttachedDocument& document : attached)
@@ -178,8 +187,8 @@ Answer RequestServer::submit_task(const Request& request, int descriptor, Client
     return answer;
 }
 
-Answer RequestServer::queue_task(const std::string& path, int descriptor, bool documents_by_descriptor,
-                                 std::vector<AttachedDocument>& attached)
+Answer RequestServer::queue_task(const std::string& path, int descriptor, const std::optional<std::string>& station_id,
+                                 bool documents_by_descriptor, std::vector<AttachedDocument>& attached)
 {
     if (descriptor < 0)
         return refusal(CasCode::file_not_found);
@@ -205,6 +214,11 @@ Answer RequestServer::queue_task(const std::string& path, int descriptor, bool d
             log_line("refused control file %s of another user: a document was not passed", path.c_str());
             return result(refused);
         }
+    }
+    if (station_id) {
+        ControlFileHeader header = control_file->header();
+        header.station_id = *station_id;
+        control_file->set_header(header);
     }
     int handle = m_store.add_pending(control_file->take_bytes());
     if (handle < 0) {
@@ -328,7 +342,7 @@ Answer RequestServer::find_first(const Request& request, ClientSession& session)
     if (!event)
         return refusal(CasCode::no_more_events);
     session.walk = ClientSession::Walk { request.dl, request.cx, event->position };
-    return result(0, event->position.handle);
+    return found_event(request.dl, event->position.handle);
 }
 
 // 06h: DL = queue; AX = 0 and BX = the next match of this client's walk.
@@ -342,7 +356,7 @@ Answer RequestServer::find_next(const Request& request, ClientSession& session)
     if (!event)
         return refusal(CasCode::no_more_events);
     session.walk->last = event->position;
-    return result(0, event->position.handle);
+    return found_event(request.dl, event->position.handle);
 }
 
 // 07h: BX = handle, CX = file number, DL = queue (3: group list); a
@@ -419,6 +433,19 @@ Answer RequestServer::open_event_file(std::uint8_t queue, std::uint16_t handle, 
             log_line("event %04X: file %u opened but not marked read (CAS code %04X)", handle, file_number, -failed);
     }
     return descriptor_answer(fd);
+}
+
+// AX = 0, BX = the handle, and the event's control file open for reading:
+// the walk's next request is almost always its open.
+Answer RequestServer::found_event(std::uint8_t queue, std::uint16_t handle)
+{
+    Answer answer = result(0, handle);
+    int fd = m_store.open_control_file(queue, handle);
+    if (fd >= 0) {
+        answer.reply.has_descriptor = true;
+        answer.descriptor = fd;
+    }
+    return answer;
 }
 
 std::optional<ControlFile> RequestServer::stored_control_file(std::uint8_t queue, std::uint16_t handle)
@@ -521,7 +548,7 @@ Answer RequestServer::event_status()
     const BoardActivity& activity = m_scheduler.activity();
     if (!activity.event_running)
         return refusal(CasCode::event_not_found);
-    return buffer_answer(0, activity.handle, activity.event_status);
+    return buffer_answer(0, activity.handle, encode_event_status(activity.event_status));
 }
 
 // 11h: DL = queue; BX = number of events in it.

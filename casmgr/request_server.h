@@ -60,8 +60,8 @@ private:
     using AttachedDocument = ClientSession::AttachedDocument;
     Answer attach_document(const cas::Request& request, int descriptor, ClientSession& session);
     Answer submit_task(const cas::Request& request, int descriptor, ClientSession& session);
-    Answer queue_task(const std::string& path, int descriptor, bool documents_by_descriptor,
-                      std::vector<AttachedDocument>& attached);
+    Answer queue_task(const std::string& path, int descriptor, const std::optional<std::string>& station_id,
+                      bool documents_by_descriptor, std::vector<AttachedDocument>& attached);
     int name_copies(ControlFile& control_file, std::vector<AttachedDocument>& attached);
     void remove_converted_originals(const std::vector<AttachedDocument>& attached);
     Answer abort_event();
@@ -79,6 +79,7 @@ private:
     Answer open_group_list(std::uint16_t handle);
     Answer open_event_file(std::uint8_t queue, std::uint16_t handle, std::uint16_t file_number,
                            const ClientSession& session);
+    Answer found_event(std::uint8_t queue, std::uint16_t handle);
     // A queued event's control file, as the store keeps it.
     std::optional<ControlFile> stored_control_file(std::uint8_t queue, std::uint16_t handle);
     // The name of a received data file inside RECEIVED/, when the record's

@@ -19,12 +19,22 @@ namespace {
 constexpr int MULTIPLEX_FAILED = cas_failure(CasCode::multiplex_failed);
 constexpr int REPLY_TIMEOUT_SECONDS = 30;
 
+// The control file of the event a find request just found, as the manager
+// passed it with its answer; it stands in for the open of that event if that
+// is the very next request.
+struct FoundControlFile {
+    std::uint8_t queue = 0;
+    std::uint16_t handle = 0;
+    int fd = -1;
+};
+
 // The request layer's settings block: the selected board and its open
 // connection (find first/next state lives in the manager, per connection).
 struct Selection {
     std::uint8_t multiplex = 0xCB;
     int connection = -1;
     std::uint8_t connected_multiplex = 0;
+    FoundControlFile found;
 };
 Selection selection;
 BoardState board_state;
@@ -59,8 +69,16 @@ int connect_to(std::uint8_t multiplex)
     return connect_path(cas::SYSTEM_RUN_DIRECTORY + cas::socket_name(multiplex));
 }
 
+void forget_found_control_file()
+{
+    if (selection.found.fd >= 0)
+        ::close(selection.found.fd);
+    selection.found = {};
+}
+
 void disconnect()
 {
+    forget_found_control_file();
     if (selection.connection >= 0)
         ::close(selection.connection);
     selection.connection = -1;
@@ -129,6 +147,7 @@ bool only_reads(std::uint8_t function)
 // request that may already have been carried out is never sent twice.
 cas::Reply call(const cas::Request& request, int send_fd = -1, int* received_fd = nullptr)
 {
+    forget_found_control_file();
     for (int attempt = 0; attempt < 2; ++attempt) {
         int connection = connection_for(selection.multiplex);
         if (connection < 0)
@@ -238,7 +257,7 @@ int pass_documents(int control_fd)
 
 } // namespace
 
-int cas_submit_task(const std::string& control_file_path)
+int cas_submit_task(const std::string& control_file_path, const std::string& station_id)
 {
     int fd = ::open(control_file_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -250,6 +269,9 @@ int cas_submit_task(const std::string& control_file_path)
     cas::Request request = make_request(cas::FN_SUBMIT_TASK);
     request.has_descriptor = true;
     request.payload = cas::path_payload(control_file_path);
+    std::string kept_id = station_id.substr(0, HEADER_STATION_ID_WIDTH - 1);
+    request.dl = static_cast<std::uint8_t>(kept_id.size());
+    request.payload.insert(request.payload.end(), kept_id.begin(), kept_id.end());
     cas::Reply reply = call(request, fd);
     ::close(fd);
     return reply.ax < 0 ? reply.ax : reply.bx;
@@ -260,26 +282,50 @@ int cas_abort_event()
     return call(make_request(cas::FN_ABORT_EVENT)).ax;
 }
 
+namespace {
+
+// A find request: the handle found (its control file kept for the open that
+// may follow), or a negated CAS code.
+int find(const cas::Request& request)
+{
+    int fd = -1;
+    cas::Reply reply = call(request, -1, &fd);
+    if (reply.ax != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return reply.ax < 0 ? reply.ax : MULTIPLEX_FAILED;
+    }
+    selection.found = { request.dl, reply.bx, fd };
+    return static_cast<std::int16_t>(reply.bx);
+}
+
+} // namespace
+
 int cas_find_first(std::uint16_t status, std::uint8_t order, std::uint8_t queue)
 {
     cas::Request request = make_request(cas::FN_FIND_FIRST);
     request.cx = status;
     request.dh = order;
     request.dl = queue;
-    cas::Reply reply = call(request);
-    return reply.ax == 0 ? static_cast<std::int16_t>(reply.bx) : (reply.ax < 0 ? reply.ax : MULTIPLEX_FAILED);
+    return find(request);
 }
 
 int cas_find_next(std::uint8_t queue)
 {
     cas::Request request = make_request(cas::FN_FIND_NEXT);
     request.dl = queue;
-    cas::Reply reply = call(request);
-    return reply.ax == 0 ? static_cast<std::int16_t>(reply.bx) : (reply.ax < 0 ? reply.ax : MULTIPLEX_FAILED);
+    return find(request);
 }
 
 int cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue)
 {
+    FoundControlFile& found = selection.found;
+    if (file_number == 0 && found.fd >= 0 && found.queue == queue && found.handle == handle
+        && selection.connected_multiplex == selection.multiplex) {
+        int fd = found.fd;
+        found = {};
+        return fd;
+    }
     cas::Request request = make_request(cas::FN_OPEN_FILE);
     request.bx = handle;
     request.cx = file_number;

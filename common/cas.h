@@ -20,7 +20,9 @@ int cas_installed();
 // The frame's install check: fatal "No fax board found ..." without one.
 void require_installed_board();
 
-int cas_submit_task(const std::string& control_file_path);
+// Queues the task of a control file; a station ID, when given, is stored in
+// the queued task by the manager (at most 20 characters are kept).
+int cas_submit_task(const std::string& control_file_path, const std::string& station_id = {});
 int cas_abort_event();
 int cas_find_first(std::uint16_t status, std::uint8_t order, std::uint8_t queue);
 int cas_find_next(std::uint8_t queue);

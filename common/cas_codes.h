@@ -26,6 +26,7 @@ enum class CasCode : std::uint16_t {
     dial_retries_exceeded = 0x0285,
     no_files = 0x0286,
     board_timeout = 0x0287,
+    too_many_received_pages = 0x0288,
     manual_connect_stale = 0x0289,
     file_not_found = 0x0302,
     path_not_found = 0x0303,
@@ -54,8 +55,10 @@ enum class CasCode : std::uint16_t {
     disk_full = 0x0501,
     internal_overflow = 0x0502,
     conversion_disk_full = 0x07CF,
+    conversion_aborted = 0x07D1,
     logo_unreadable = 0x07D2,
     logo_bad = 0x07D3,
+    too_many_pages = 0x07DD,
     no_page_commands = 0x07DE,
 };
 

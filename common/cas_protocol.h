@@ -15,8 +15,12 @@ namespace cas {
 // CAS function numbers (AL).
 enum Function : std::uint8_t {
     FN_INSTALL_CHECK = 0x00,
+    // Payload: the control file's path, then a station ID for the queued
+    // task of DL bytes (DL = 0: none), stored by the manager as it queues.
     FN_SUBMIT_TASK = 0x01,
     FN_ABORT_EVENT = 0x02,
+    // Both answer with the found event's control file as a descriptor too
+    // (when it can be opened), so that a walk needs no open request per event.
     FN_FIND_FIRST = 0x05,
     FN_FIND_NEXT = 0x06,
     FN_OPEN_FILE = 0x07,

@@ -60,6 +60,11 @@ bool is_group_event_type(std::uint8_t event_type)
 
 } // namespace
 
+std::int16_t ended_status(std::uint16_t cas_error)
+{
+    return static_cast<std::int16_t>(-static_cast<int>(cas_error));
+}
+
 bool is_group_event(const ControlFileHeader& header)
 {
     return is_group_event_type(header.event_type);
@@ -85,6 +90,7 @@ void encode_header_into(std::span<std::uint8_t, CONTROL_HEADER_SIZE> bytes, cons
     put_u16(bytes, 138, static_cast<std::uint16_t>(header.error_count));
     bytes[140] = header.delete_files;
     put_u16(bytes, 141, header.group_split_count);
+    bytes[143] = header.unfinished_preparations;
     bytes[217] = header.no_headers;
     put_field(bytes, STATION_ID_FIELD, header.station_id);
     put_field(bytes, ADDRESSEE_FIELD, header.addressee);
@@ -120,6 +126,7 @@ ControlFileHeader decode_header(std::span<const std::uint8_t, CONTROL_HEADER_SIZ
     header.error_count = get_i16(bytes, 138);
     header.delete_files = bytes[140];
     header.group_split_count = get_u16(bytes, 141);
+    header.unfinished_preparations = bytes[143];
     header.no_headers = bytes[217];
     header.station_id = get_field(bytes, STATION_ID_FIELD);
     header.addressee = get_field(bytes, ADDRESSEE_FIELD);

@@ -33,7 +33,8 @@ constexpr std::uint8_t TRANSFER_FAX_FINE = 0;
 constexpr std::uint8_t TRANSFER_FAX_STANDARD = 1;
 constexpr std::uint8_t TRANSFER_FILE = 2;
 
-// Event status (header word 2); negative: the negated CAS error code.
+// Event status (header word 2); negative: the negated CAS error code (see
+// ended_status).
 constexpr std::int16_t STATUS_COMPLETE = 0;
 constexpr std::int16_t STATUS_WAITING = 1;
 constexpr std::int16_t STATUS_DIALED = 2;
@@ -75,11 +76,13 @@ struct ControlFileHeader {
     std::int16_t error_count = 0;       // 138
     std::uint8_t delete_files = 0;      // 140
     // The manager's own bytes, which the tools leave zero: dial attempts of a
-    // pending event so far, the store's queue order, and the destinations of
-    // a group event already queued on their own.
-    std::uint8_t dial_attempts = 0;        // 123
-    std::uint32_t queue_sequence = 0;      // 129
-    std::uint16_t group_split_count = 0;   // 141
+    // pending event so far, the store's queue order, the destinations of a
+    // group event already queued on their own, and attempts at preparing
+    // its pages that have not come back.
+    std::uint8_t dial_attempts = 0;          // 123
+    std::uint32_t queue_sequence = 0;        // 129
+    std::uint16_t group_split_count = 0;     // 141
+    std::uint8_t unfinished_preparations = 0;  // 143
     std::uint8_t no_headers = 0;        // 217
     std::string station_id;             // 218, 21 bytes
     std::string addressee;              // 239, 32 bytes
@@ -108,8 +111,6 @@ struct GroupControlRecord {
 constexpr std::size_t RECORD_PATH_WIDTH = 80;
 constexpr std::size_t HEADER_LOGO_WIDTH = 80;
 constexpr std::size_t HEADER_STATION_ID_WIDTH = 21;
-// Until the board's own units patch through ControlFile.
-constexpr std::size_t HEADER_STATION_ID_OFFSET = 218;
 
 // Encoding writes zero into every byte the suite does not use; the "into"
 // forms write the fields and leave those bytes as they are.
@@ -185,6 +186,10 @@ ControlFileHeader control_file_header(std::span<const std::uint8_t> control_file
 void set_control_file_header(std::span<std::uint8_t> control_file, const ControlFileHeader& header);
 
 bool is_group_event(const ControlFileHeader& header);
+
+// The event status of an event that ended with a CAS error code: complete
+// for 0, else the negated code.
+std::int16_t ended_status(std::uint16_t cas_error);
 
 // The short reason a control file is not sound (see ControlFile::checked),
 // or empty.

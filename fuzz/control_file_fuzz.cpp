@@ -2,7 +2,6 @@
 // manager: the validation must refuse what lies, and whatever it passes must
 // decode with every record and text inside the bytes.
 #include "bytes.h"
-#include "control_check.h"
 #include "control_file.h"
 #include "fuzz_check.h"
 

@@ -24,18 +24,18 @@ contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 has() {
     echo "$contents" | grep -qx "$1" || fail "the package lacks $1"
 }
-for program in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog casmgr cnvdcx; do
+for program in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog casmgr cnvdcx dcxexport; do
     if [ -x "$build_dir/bin/$program" ]; then
         has "./usr/bin/$program"
     else
         echo "note: $program is not built in this tree"
     fi
 done
-for page in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog cnvdcx; do
+for page in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog cnvdcx dcxexport; do
     has "./usr/share/man/man1/$page.1"
 done
 has ./usr/share/man/man8/casmgr.8
-for example in README KESTRO.PH customers.phn mailing.lst cover.txt letter.txt; do
+for example in README KESTRO.PH customers.phn mailing.lst cover.txt letter.txt fax-to-email fax-to-email.conf; do
     has "./usr/share/doc/kestro/examples/$example"
 done
 has ./usr/lib/systemd/system/casmgr@.service

@@ -6,10 +6,11 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libbenchmark-dev
-  libspandsp-dev libtiff-dev
+  libspandsp-dev libtiff-dev libpng-dev
   libfreetype-dev fonts-dejavu-core
   libncurses-dev libcups2-dev
-  ghostscript imagemagick netpbm libtiff-tools tmux strace
+  ghostscript imagemagick netpbm libtiff-tools poppler-utils tmux strace
+  postfix python3
   iaxmodem efax
   cups groff-base man-db
   dpkg-dev
@@ -28,5 +29,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -qq
+  # Postfix for the fax-to-e-mail test: local delivery only, asked nothing.
+  if printf '%s\n' "${missing[@]}" | grep -qx postfix; then
+    printf '%s\n' "postfix postfix/main_mailer_type select Local only" "postfix postfix/mailname string localhost" |
+      $SUDO debconf-set-selections
+  fi
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi

@@ -199,24 +199,6 @@ void write_control_file(const std::vector<std::uint8_t>& bytes)
         disk_write_failed(error);
 }
 
-// Stores the user-defined ID as the station ID of the manager's queued copy.
-void patch_station_id(const SendContext& context, int handle)
-{
-    std::string path = context.cas_directory + "QUEUE/" + queued_task_file_name(static_cast<std::uint16_t>(handle));
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    HeaderBytes header {};
-    bool patched = fd >= 0 && ::pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
-    if (patched) {
-        // Only the station ID changes; every other byte goes back as read.
-        put_text(header, HEADER_STATION_ID_OFFSET, HEADER_STATION_ID_WIDTH, context.user_id);
-        patched = write_at(fd, header.data(), header.size(), 0) == 0;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    if (!patched)
-        std::fputs("\aUnable to modify CSID!\n", stdout);
-}
-
 } // namespace
 
 std::string temporary_file_name(const std::string& directory, int hundredths_of_day)
@@ -285,7 +267,9 @@ int submit_task(SendContext& context)
     write_control_file(control_file_bytes(written, context.cover, records));
     close_descriptor(temporary.control_fd);
 
-    int result = cas_submit_task(temporary.control_path);
+    // The manager stores the user-defined ID in its queued copy as it queues
+    // the task: this program never writes into the queue.
+    int result = cas_submit_task(temporary.control_path, context.user_id);
     // The manager has its own copy now (or refused it): ours is done with.
     remove_temporary_control_file();
     if (result >= 0)
@@ -297,8 +281,6 @@ int submit_task(SendContext& context)
         error_message("%s", cas_error_text(static_cast<std::uint16_t>(-result)).c_str());
     if (context.verbose > 0)
         std::fputs(report_line(context.verbose, result, header.phone_number, header.addressee).c_str(), stdout);
-    if (result >= 0 && !context.user_id.empty())
-        patch_station_id(context, result);
     return result >= 0 ? 0 : -1;
 }
 

@@ -1,6 +1,6 @@
 // Assembling a control file from the send context and submitting it to the
-// manager, with the reports, the station ID patch and the clean-up of the
-// temporary files on every way out.
+// manager (with the user-defined ID for the queued task), with the reports
+// and the clean-up of the temporary files on every way out.
 #pragma once
 
 #include "send_context.h"

@@ -1,4 +1,5 @@
 #include "board_line.h"
+#include "board_settings.h"
 
 #include "board_status.h"
 #include "board_text.h"
@@ -20,9 +21,9 @@
 
 namespace {
 
-constexpr std::uint16_t UNKNOWN_TASK_TYPE = 0x0280;
-constexpr std::uint16_t NO_FILES = 0x0286;
-constexpr std::uint16_t MANUAL_CONNECT_STALE = 0x0289;
+constexpr std::uint16_t UNKNOWN_TASK_TYPE = cas_value(CasCode::unknown_task_type);
+constexpr std::uint16_t NO_FILES = cas_value(CasCode::no_files);
+constexpr std::uint16_t MANUAL_CONNECT_STALE = cas_value(CasCode::manual_connect_stale);
 
 // Preparations that never came back (the manager died in them) before the
 // event is failed rather than tried again.
@@ -58,6 +59,7 @@ bool BoardLine::open(std::string& error)
     }
     clean_spool();
     m_reception = std::make_unique<Reception>(m_store, m_spool, m_worker);
+    m_reception->set_command(&m_reception_command);
     LineSettings settings;
     settings.number = m_options.number;
     settings.spool_directory = m_spool;
@@ -70,6 +72,11 @@ bool BoardLine::open(std::string& error)
     settings.t38_loss = m_options.t38_loss;
     if (!settings.dial_plan.load(m_store.cas_directory() + "DIALPLAN", error))
         return false;
+    BoardSettings board_settings;
+    if (!load_board_settings(m_store.cas_directory_fd(), board_settings, error))
+        return false;
+    m_reception_command.configure(board_settings.reception_command, board_settings.reception_command_seconds,
+                                  m_options.board);
     m_line = std::make_unique<FaxLine>(settings);
     if (!m_line->start(error))
         return false;
@@ -81,6 +88,9 @@ bool BoardLine::open(std::string& error)
         log_line("board %d takes calls from T.38 peers on port %u", m_options.board, m_options.t38_port);
     if (!m_options.number.empty())
         log_line("board %d on the exchange as %s", m_options.board, normalise_number(m_options.number).c_str());
+    if (m_reception_command.enabled())
+        log_line("board %d runs %s after every reception (time limit %d s)", m_options.board,
+                 printable(board_settings.reception_command).c_str(), board_settings.reception_command_seconds);
     return true;
 }
 
@@ -112,7 +122,7 @@ bool BoardLine::start(std::uint16_t handle, const Bytes& control_file)
         RunningEvent unreadable;
         unreadable.handle = handle;
         unreadable.control_file = control_file;
-        finish(unreadable, 0x0208, nullptr);
+        finish(unreadable, cas_value(CasCode::bad_control_file), nullptr);
         return true;
     }
     auto event = std::make_unique<RunningEvent>(std::move(*parsed));
@@ -191,14 +201,16 @@ bool BoardLine::go_on_line(std::unique_ptr<RunningEvent> event)
 // start. 0, or the code the event fails with.
 std::uint16_t BoardLine::count_preparation(RunningEvent& event)
 {
-    std::uint8_t unfinished = event.control_file[HEADER_PREPARATIONS_OFFSET];
+    ControlFileHeader on_disk = control_file_header(event.control_file);
+    std::uint8_t unfinished = on_disk.unfinished_preparations;
     if (unfinished >= MAX_UNFINISHED_PREPARATIONS) {
         log_line("event %04X: the manager stopped %d times while preparing its pages; not tried again", event.handle,
                  unfinished);
         return PAGE_NO_MEMORY;
     }
     Bytes counted = event.control_file;
-    counted[HEADER_PREPARATIONS_OFFSET] = static_cast<std::uint8_t>(unfinished + 1);
+    on_disk.unfinished_preparations = static_cast<std::uint8_t>(unfinished + 1);
+    set_control_file_header(counted, on_disk);
     if (int result = m_store.rewrite(cas::QUEUE_PENDING, event.handle, counted); result < 0)
         return static_cast<std::uint16_t>(-result);
     event.control_file = std::move(counted);
@@ -209,9 +221,11 @@ std::uint16_t BoardLine::count_preparation(RunningEvent& event)
 void BoardLine::uncount_preparation(RunningEvent& event)
 {
     Bytes bytes = event.control_file;
-    if (bytes[HEADER_PREPARATIONS_OFFSET] == 0)
+    ControlFileHeader on_disk = control_file_header(bytes);
+    if (on_disk.unfinished_preparations == 0)
         return;
-    bytes[HEADER_PREPARATIONS_OFFSET] = static_cast<std::uint8_t>(bytes[HEADER_PREPARATIONS_OFFSET] - 1);
+    --on_disk.unfinished_preparations;
+    set_control_file_header(bytes, on_disk);
     if (int result = m_store.rewrite(cas::QUEUE_PENDING, event.handle, bytes); result < 0)
         log_line("event %04X: cannot record that its pages are prepared (CAS code %04X)", event.handle, -result);
     else
@@ -287,7 +301,7 @@ bool BoardLine::place(RunningEvent& event)
 int BoardLine::abort()
 {
     if (!m_running && !m_line->status().busy)
-        return -0x0202;
+        return cas_failure(CasCode::event_not_found);
     if (m_running && m_running->preparing) {
         m_running->abort_requested = true;
         return 0;
@@ -331,11 +345,14 @@ int BoardLine::milliseconds_until_service() const
     // A polled send waits for its caller without a call on the line; the
     // line's descriptor wakes the loop when one has polled.
     bool waiting_for_poll = m_running && m_running->kind == EventKind::polled_send && !in_call;
-    return in_call || (m_running && !waiting_for_poll) ? SERVICE_DURING_CALL_MS : -1;
+    int line_wants = in_call || (m_running && !waiting_for_poll) ? SERVICE_DURING_CALL_MS : -1;
+    int command_wants = m_reception_command.milliseconds_until_service();
+    return line_wants < 0 || (command_wants >= 0 && command_wants < line_wants) ? command_wants : line_wants;
 }
 
 void BoardLine::service()
 {
+    m_reception_command.service();
     m_line->set_ring_count(m_config.ring_count);
     bool line_was_idle = !m_line->status().busy;
     while (auto outcome = m_line->take_outcome()) {
@@ -393,7 +410,7 @@ bool BoardLine::retry_later(RunningEvent& event, const CallOutcome& outcome)
     bool dial_failure = outcome.cas_error == line_error::CANT_GET_THROUGH;
     if (!dial_failure)
         return false;
-    int attempts = event.control_file[HEADER_ATTEMPTS_OFFSET];
+    int attempts = control_file_header(event.control_file).dial_attempts;
     if (attempts >= m_config.dial_retries)
         return false;
     std::time_t next = std::time(nullptr) + static_cast<std::time_t>(m_config.retry_minutes) * 60;
@@ -404,7 +421,9 @@ bool BoardLine::retry_later(RunningEvent& event, const CallOutcome& outcome)
     header.event_status = STATUS_WAITING;
     Bytes bytes = event.control_file;
     patch_call_fields(bytes, header);
-    bytes[HEADER_ATTEMPTS_OFFSET] = static_cast<std::uint8_t>(attempts + 1);
+    ControlFileHeader on_disk = control_file_header(bytes);
+    on_disk.dial_attempts = static_cast<std::uint8_t>(attempts + 1);
+    set_control_file_header(bytes, on_disk);
     if (m_store.rewrite(cas::QUEUE_PENDING, event.handle, bytes) < 0)
         return false;
     log_line("event %04X: %s; retry %d of %d at %02d:%02d", event.handle, outcome.reason.c_str(), attempts + 1,

@@ -76,4 +76,5 @@ private:
     std::vector<FinishedEvent> m_finished;
     unsigned m_spool_counter = 0;
     mutable BoardActivity m_activity;
+    ReceptionCommand m_reception_command;
 };

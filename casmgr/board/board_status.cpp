@@ -75,11 +75,7 @@ BoardActivity board_activity(const LineStatus& status, const RunningEvent* runni
         header.page_count = static_cast<std::uint16_t>(status.pages);  // received so far
         put_call_progress(header, status);
     }
-    if (activity.event_running) {
-        HeaderBytes header_bytes = encode_header(header);
-        RecordBytes record_bytes = encode_record(current);
-        std::copy(header_bytes.begin(), header_bytes.end(), activity.event_status.begin());
-        std::copy(record_bytes.begin(), record_bytes.end(), activity.event_status.begin() + CONTROL_HEADER_SIZE);
-    }
+    if (activity.event_running)
+        activity.event_status = { header, current };
     return activity;
 }

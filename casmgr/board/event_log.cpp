@@ -22,7 +22,7 @@ const char* kind_text(std::uint8_t event_type)
 Bytes logged_control_file(const RunningEvent& event, std::uint16_t cas_error, const CallOutcome* outcome)
 {
     ControlFileHeader header = event.header;
-    header.event_status = static_cast<std::int16_t>(cas_error == 0 ? 0 : -static_cast<int>(cas_error));
+    header.event_status = ended_status(cas_error);
     if (outcome) {
         header.page_count = static_cast<std::uint16_t>(outcome->pages);
         LineStatus final_status;

@@ -9,10 +9,11 @@
 
 namespace {
 
-constexpr std::uint16_t NO_FILES = 0x0286;
-constexpr std::uint16_t CONVERSION_ABORTED = 0x07D1;
-constexpr std::uint16_t TOO_MANY_PAGES = 0x07DD;
-constexpr std::uint16_t NO_PAGE_COMMANDS = 0x07DE;  // a PCL or FX document: not rendered
+constexpr std::uint16_t NO_FILES = cas_value(CasCode::no_files);
+constexpr std::uint16_t CONVERSION_ABORTED = cas_value(CasCode::conversion_aborted);
+constexpr std::uint16_t TOO_MANY_PAGES = cas_value(CasCode::too_many_pages);
+// A PCL or FX document: not rendered.
+constexpr std::uint16_t NO_PAGE_COMMANDS = cas_value(CasCode::no_page_commands);
 
 std::vector<std::string> split_lines(const std::string& text)
 {

@@ -1,7 +1,8 @@
 #include "reception.h"
 
 #include "board_text.h"
-#include "control_check.h"
+#include "control_file.h"
+#include "line_errors.h"
 #include "log.h"
 #include "pages.h"
 #include "running_event.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr std::uint16_t TOO_MANY_RECEIVED_PAGES = 0x0288;
+constexpr std::uint16_t TOO_MANY_RECEIVED_PAGES = cas_value(CasCode::too_many_received_pages);
 
 std::uint8_t file_type_of(const std::string& name)
 {
@@ -119,21 +120,36 @@ Reception::Reception(QueueStore& store, std::string spool_directory, Worker* wor
 {
 }
 
+void Reception::report(const ReceptionReport& report)
+{
+    if (m_command)
+        m_command->reception_ended(report);
+}
+
 void Reception::file(const CallOutcome& outcome, std::function<void()> then)
 {
-    if (!outcome.received_files.empty())
-        store_files(outcome);
+    bool files_stored = !outcome.received_files.empty() && store_files(outcome);
     for (const TransferFile& file : outcome.received_files)
         std::remove(file.path.c_str());
+    // A reception that stored nothing still ended: the command hears of it.
+    auto report_nothing_stored = [this, outcome] {
+        if (outcome.sent_pages)
+            return;
+        std::uint16_t status = outcome.cas_error != 0 ? outcome.cas_error : line_error::NO_DATA;
+        report({ {}, 0, status, 0, outcome.remote_ident, outcome.caller_number, !outcome.received_files.empty() });
+    };
     if (outcome.received_file.empty()) {
         if (outcome.incoming && outcome.received_files.empty() && !outcome.sent_pages)
             log_line("call from %s: nothing received (%s)", outcome.caller_number.c_str(), outcome.reason.c_str());
+        if (!files_stored)
+            report_nothing_stored();
         if (then)
             then();
         return;
     }
-    auto store_decoded = [this, outcome, then = std::move(then)](const DecodedFax& fax) {
-        store_fax(outcome, fax);
+    auto store_decoded = [this, outcome, files_stored, report_nothing_stored, then = std::move(then)](const DecodedFax& fax) {
+        if (!store_fax(outcome, fax) && !files_stored)
+            report_nothing_stored();
         std::remove(outcome.received_file.c_str());
         if (then)
             then();
@@ -149,12 +165,12 @@ void Reception::file(const CallOutcome& outcome, std::function<void()> then)
 
 // A call that failed keeps the pages that came, with the error in the event
 // status.
-void Reception::store_fax(const CallOutcome& outcome, const DecodedFax& fax)
+bool Reception::store_fax(const CallOutcome& outcome, const DecodedFax& fax)
 {
     if (fax.pages == 0) {
         log_line("call from %s: no pages received (%s%s%s)", outcome.caller_number.c_str(), outcome.reason.c_str(),
                  fax.detail.empty() ? "" : "; ", fax.detail.c_str());
-        return;
+        return false;
     }
     if (!fax.detail.empty())
         log_line("call from %s: pages after %d not readable: %s", outcome.caller_number.c_str(), fax.pages,
@@ -181,13 +197,13 @@ void Reception::store_fax(const CallOutcome& outcome, const DecodedFax& fax)
     if (error != 0) {
         log_line("call from %s: %d page(s) lost, cannot store them: %s", outcome.caller_number.c_str(), fax.pages,
                  std::strerror(error));
-        return;
+        return false;
     }
 
     ControlFileHeader header;
     header.event_type = EVENT_RECEIVE;
     header.transfer_type = fax.standard ? TRANSFER_FAX_STANDARD : TRANSFER_FAX_FINE;
-    header.event_status = static_cast<std::int16_t>(cas_error == 0 ? 0 : -static_cast<int>(cas_error));
+    header.event_status = ended_status(cas_error);
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time(dos_time_from(local));
     header.phone_number = outcome.caller_number;
@@ -206,23 +222,26 @@ void Reception::store_fax(const CallOutcome& outcome, const DecodedFax& fax)
     record.file_pages = static_cast<std::int16_t>(fax.pages);
     record.file_path = m_store.cas_directory() + "RECEIVED/" + name;
     std::string cover = outcome.cover_text.substr(0, 60000);
-    int handle = m_store.add_received(build_control_file(header, cover, { record }));
+    int handle = m_store.add_received(ControlFile::build(header, cover, { record }).take_bytes());
     if (handle < 0) {
         m_store.files().remove(m_store.received_directory_fd(), name);
         log_line("call from %s: cannot queue the received fax (CAS code %04X)", outcome.caller_number.c_str(), -handle);
-        return;
+        return false;
     }
     log_line("event %04X: fax of %d page(s) received from %s (%s)%s", handle, fax.pages,
              outcome.caller_number.c_str(), outcome.remote_ident.c_str(),
              outcome.cas_error ? ", call failed" : "");
+    report({ { record.file_path }, static_cast<std::uint16_t>(handle), cas_error, fax.pages, outcome.remote_ident,
+             outcome.caller_number, false });
+    return true;
 }
 
 // A name already taken in RECEIVED/ gets a number in front.
-void Reception::store_files(const CallOutcome& outcome)
+bool Reception::store_files(const CallOutcome& outcome)
 {
     int spool = ::open(m_spool.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (spool < 0)
-        return;
+        return false;
     std::vector<FileTransferRecord> records;
     for (const TransferFile& file : outcome.received_files) {
         std::string spool_name = base_name(file.path);
@@ -249,20 +268,27 @@ void Reception::store_files(const CallOutcome& outcome)
     }
     ::close(spool);
     if (records.empty())
-        return;
+        return false;
     std::tm local = local_time(std::time(nullptr));
     ControlFileHeader header;
     header.event_type = EVENT_RECEIVE;
     header.transfer_type = TRANSFER_FILE;
-    header.event_status = static_cast<std::int16_t>(outcome.cas_error == 0 ? 0 : -static_cast<int>(outcome.cas_error));
+    header.event_status = ended_status(outcome.cas_error);
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time(dos_time_from(local));
     header.phone_number = outcome.caller_number;
     header.sender = outcome.sender_name;
     header.cover_page = outcome.cover_text.empty() ? 0 : 1;
-    int handle = m_store.add_received(build_control_file(header, outcome.cover_text.substr(0, 60000), records));
-    if (handle < 0)
+    int handle = m_store.add_received(ControlFile::build(header, outcome.cover_text.substr(0, 60000), records).take_bytes());
+    if (handle < 0) {
         log_line("call from %s: cannot queue the received files (CAS code %04X)", outcome.caller_number.c_str(), -handle);
-    else
-        log_line("event %04X: %zu file(s) received from %s", handle, records.size(), outcome.caller_number.c_str());
+        return false;
+    }
+    log_line("event %04X: %zu file(s) received from %s", handle, records.size(), outcome.caller_number.c_str());
+    ReceptionReport ended { {}, static_cast<std::uint16_t>(handle), outcome.cas_error, 0, outcome.remote_ident,
+                            outcome.caller_number, true };
+    for (const FileTransferRecord& record : records)
+        ended.paths.push_back(record.file_path);
+    report(ended);
+    return true;
 }

@@ -1,7 +1,8 @@
 // What a call brought in, into the store: received pages become one DCX file
 // in RECEIVED/ and a receive queue entry; a file transfer's files go to
 // RECEIVED/ under the names they were sent with, as one receive event. The
-// line's TIFF and spooled files are removed once they are stored.
+// line's TIFF and spooled files are removed once they are stored. Then the
+// reception command hears of the reception, stored or not.
 //
 // Decoding the pages is the long part: with a worker it runs there, and the
 // DCX file and its entry are stored on the manager's thread when it is done.
@@ -10,6 +11,7 @@
 #include "background_work.h"
 #include "fax_line.h"
 #include "queue_store.h"
+#include "reception_command.h"
 
 #include <cstdint>
 #include <ctime>
@@ -46,14 +48,18 @@ public:
     // Files whatever the ended call received (nothing for a call that sent);
     // `then` runs on the manager's thread once all of it is stored.
     void file(const CallOutcome& outcome, std::function<void()> then = {});
+    // The command to run after each reception; none by default.
+    void set_command(ReceptionCommand* command) { m_command = command; }
 
 private:
-    void store_fax(const CallOutcome& outcome, const DecodedFax& fax);
-    void store_files(const CallOutcome& outcome);
+    bool store_fax(const CallOutcome& outcome, const DecodedFax& fax);
+    bool store_files(const CallOutcome& outcome);
+    void report(const ReceptionReport& report);
 
     QueueStore& m_store;
     std::string m_spool;
     Worker* m_worker;
+    ReceptionCommand* m_command = nullptr;
 };
 
 // The name under which the received data files are kept in RECEIVED/.

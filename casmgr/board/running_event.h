@@ -32,21 +32,11 @@ struct RunningEvent {
     bool ending = false;           // its call has ended; what came is being stored
 };
 
-// Header byte the tools leave unused: dial attempts of a pending event so far.
-constexpr std::size_t HEADER_ATTEMPTS_OFFSET = 123;
-// Two more (16-bit): destinations of a group event already queued on their own.
-constexpr std::size_t HEADER_GROUP_SPLIT_OFFSET = 141;
-// One more: attempts at preparing its pages that have not come back.
-constexpr std::size_t HEADER_PREPARATIONS_OFFSET = 143;
-
 // The control file split into its parts. The store has checked the file
 // before queueing it; nothing when it is too short for what it claims.
 std::optional<RunningEvent> parse_running_event(std::uint16_t handle, const Bytes& control_file);
 
-// Writes the fields a call changes into a control file, every other byte
-// (the store's sequence number, the attempt count) kept as it is.
+// Writes the fields a call changes (status, time and date, connect time,
+// page and error counts, station ID) into a control file; every other field
+// (the store's sequence number, the attempt counts) stays as it is there.
 void patch_call_fields(Bytes& bytes, const ControlFileHeader& header);
-
-// A whole control file from its parts (the receive queue's new entries).
-Bytes build_control_file(const ControlFileHeader& header, const std::string& cover_text,
-                         const std::vector<FileTransferRecord>& records);

@@ -65,6 +65,33 @@ TEST_F(RequestsTest, SubmittedEventIsQueuedWaitingAndCanBeWalkedOpenedAndDeleted
     EXPECT_EQ(cas_delete_file(static_cast<std::uint16_t>(handle), 0, 0), -0x0202);
 }
 
+// The station ID of a submission is written by the manager into its queued
+// copy, in the same write that queues it; the client's file is not touched.
+TEST_F(RequestsTest, StationIdTravelsWithTheSubmission)
+{
+    std::string bytes = control_file_bytes(send_header("with id"));
+    fs::path path = cas() / "id.tmp";
+    write_file(path, bytes);
+    int handle = cas_submit_task(path.string(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    ASSERT_GT(handle, 0);
+    std::string stored = stored_task(cas(), "QUEUE", handle);
+    auto span_of = [](const std::string& text) { return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); };
+    EXPECT_EQ(control_file_header(span_of(stored)).station_id, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(stored.substr(4, 125), bytes.substr(4, 125));
+    EXPECT_EQ(stored.substr(133, 218 - 133), bytes.substr(133, 218 - 133));
+    EXPECT_EQ(stored.substr(239), bytes.substr(239));
+    EXPECT_EQ(read_file(path), bytes);
+
+    // An ID length past the end of the payload is refused, nothing queued.
+    RawClient client;
+    cas::Request request = request_of(cas::FN_SUBMIT_TASK, 200);
+    request.payload = cas::path_payload(path.string());
+    auto reply = client.call(request);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->ax, -0x020A);
+    EXPECT_EQ(walk(0), std::vector<int> { handle });
+}
+
 TEST_F(RequestsTest, PendingQueueRunsByDateTimeThenSubmission)
 {
     int late = submit(control_file_bytes(send_header("late", 0x5A22, 0x0000)));
@@ -319,6 +346,38 @@ TEST_F(RequestsTest, EachConnectionWalksOnItsOwn)
     EXPECT_EQ(first.call(request_of(cas::FN_FIND_NEXT, 0))->bx, 3);
     EXPECT_EQ(first.call(request_of(cas::FN_FIND_NEXT, 0))->ax, -0x0204);
     EXPECT_EQ(second.call(request_of(cas::FN_FIND_NEXT, 0))->bx, 3);
+}
+
+// A find answers with the found event's control file too; the request layer
+// hands it out for the open that follows, and for nothing else.
+TEST_F(RequestsTest, AFindCarriesTheControlFileForTheNextOpen)
+{
+    int first = submit(control_file_bytes(send_header("one")));
+    int second = submit(control_file_bytes(send_header("two")));
+    RawClient client;
+    auto reply = client.call(request_of(cas::FN_FIND_FIRST, 0, 0, 0xFFFF));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->bx, first);
+    EXPECT_TRUE(reply->has_descriptor);
+
+    ASSERT_EQ(cas_find_first(0xFFFF, 0, 0), first);
+    int fd = cas_open_file(static_cast<std::uint16_t>(first), 0, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(read_descriptor(fd), stored_task(cas(), "QUEUE", first));
+    // A second open of the same event asks the manager again.
+    fd = cas_open_file(static_cast<std::uint16_t>(first), 0, 0);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    // Another request in between: the open is the manager's answer, not the
+    // file as it was found.
+    ASSERT_EQ(cas_find_next(0), second);
+    ASSERT_EQ(cas_delete_file(static_cast<std::uint16_t>(second), 0, 0), 0);
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(second), 0, 0), -0x0202);
+    // An open of another event or queue than the one found is not served
+    // from it either.
+    ASSERT_EQ(cas_find_first(0xFFFF, 0, 0), first);
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(first), 0, 2), -0x0202);
 }
 
 TEST_F(RequestsTest, GarbageAndSlowClientsDoNotStopTheManager)

@@ -36,17 +36,21 @@ for program in $programs; do
         fail "bin/$program still looks for libraries in the build tree"
     fi
 done
-for page in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog cnvdcx; do
+for page in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog cnvdcx dcxexport; do
     echo "share/man/man1/$page.1" >>"$expected"
     cmp -s "$source_dir/man/$page.1" "$root/share/man/man1/$page.1" || fail "share/man/man1/$page.1 missing or not the page"
 done
 echo "share/man/man8/casmgr.8" >>"$expected"
 cmp -s "$source_dir/man/casmgr.8" "$root/share/man/man8/casmgr.8" || fail "share/man/man8/casmgr.8 missing or not the page"
-for example in README KESTRO.PH customers.phn mailing.lst cover.txt letter.txt; do
+for example in README KESTRO.PH customers.phn mailing.lst cover.txt letter.txt fax-to-email fax-to-email.conf; do
     echo "share/doc/kestro/examples/$example" >>"$expected"
     cmp -s "$source_dir/examples/$example" "$root/share/doc/kestro/examples/$example" ||
         fail "share/doc/kestro/examples/$example missing or not the example"
 done
+echo "share/doc/kestro/examples/casmgr-fax-to-email.conf" >>"$expected"
+cmp -s "$source_dir/packaging/systemd/casmgr-fax-to-email.conf" "$root/share/doc/kestro/examples/casmgr-fax-to-email.conf" ||
+    fail "share/doc/kestro/examples/casmgr-fax-to-email.conf missing or not the drop-in"
+[ -x "$root/share/doc/kestro/examples/fax-to-email" ] || fail "the fax-to-email example is not executable"
 cat >>"$expected" <<UNITS
 lib/systemd/system/casmgr@.service
 lib/systemd/user/casmgr@.service

@@ -17,7 +17,7 @@ if ! command -v groff >/dev/null 2>&1; then
     exit 77
 fi
 
-expected="kssend.1 ksnext.1 ksrecv.1 ksdel.1 ksprint.1 ksmon.1 ksabort.1 ksstat.1 ksans.1 kslog.1 cnvdcx.1 casmgr.8"
+expected="kssend.1 ksnext.1 ksrecv.1 ksdel.1 ksprint.1 ksmon.1 ksabort.1 ksstat.1 ksans.1 kslog.1 cnvdcx.1 dcxexport.1 casmgr.8"
 outside="gs(1) convert(1) lp(1) systemctl(1)"
 
 for page in $expected; do

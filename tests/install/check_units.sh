@@ -39,6 +39,14 @@ for kind in system user; do
     done
 done
 
+# The fax-to-e-mail drop-in on top of the system unit.
+mkdir -p "$work/system/casmgr@.service.d"
+cp "$source_dir/systemd/casmgr-fax-to-email.conf" "$work/system/casmgr@.service.d/"
+messages=$(XDG_RUNTIME_DIR=$work/runtime systemd-analyze verify --man=no "$work/system/casmgr@2.service" 2>&1) ||
+    fail "system unit with the fax-to-e-mail drop-in: systemd-analyze verify fails"
+[ -z "$messages" ] || fail "system unit with the fax-to-e-mail drop-in: systemd-analyze says: $messages"
+rm -r "$work/system/casmgr@.service.d"
+
 # What the system-wide board needs to work and to stay contained.
 system_unit=$work/system/casmgr@.service
 for setting in \

@@ -8,7 +8,6 @@
 //
 //   rel_lostwrites POINTS SEED    prints its figures; exit 0 when nothing was lost
 #include "bytes.h"
-#include "control_check.h"
 #include "control_file.h"
 #include "queue_store.h"
 #include "store_files.h"

@@ -2,7 +2,7 @@
 
 #include "bytes.h"
 #include "cas.h"
-#include "control_check.h"
+#include "control_file.h"
 #include "events.h"
 #include "process.h"
 

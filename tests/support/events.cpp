@@ -16,19 +16,16 @@ std::string read_descriptor(int fd)
 
 QueuedEvent decode_event(std::uint16_t handle, const std::string& bytes)
 {
+    std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+    raw.resize(std::max(raw.size(), CONTROL_HEADER_SIZE));
+    ControlFile file = *ControlFile::from_bytes(std::move(raw));
     QueuedEvent event;
     event.handle = handle;
-    HeaderBytes header {};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), CONTROL_HEADER_SIZE), header.begin());
-    event.header = decode_header(header);
-    std::size_t offset = event.header.record_offset;
-    if (offset > CONTROL_HEADER_SIZE && offset <= bytes.size())
-        event.cover_text = bytes.substr(CONTROL_HEADER_SIZE, offset - CONTROL_HEADER_SIZE);
-    for (std::size_t i = 0; i < event.header.file_count && offset + (i + 1) * FILE_RECORD_SIZE <= bytes.size(); ++i) {
-        RecordBytes record {};
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset + i * FILE_RECORD_SIZE), FILE_RECORD_SIZE,
-                    record.begin());
-        event.records.push_back(decode_record(record));
+    event.header = file.header();
+    if (event.header.record_offset <= bytes.size()) {
+        std::span<const std::uint8_t> cover = file.cover_bytes();
+        event.cover_text.assign(cover.begin(), cover.end());
     }
+    event.records = file.records();
     return event;
 }

@@ -1,0 +1,26 @@
+// The board's text settings: the file SETTINGS in the CAS directory, one
+// "key = value" a line, "#" starting a comment. Unknown keys and bad values
+// stop the manager at start with the line they are on, so that a misspelt
+// setting is never silently ignored.
+//
+// The file names a program the manager runs, so it must be a regular file
+// (not a link) of the manager's user or root that no one else may write.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr const char* BOARD_SETTINGS_FILE = "SETTINGS";
+
+struct BoardSettings {
+    // reception_command: run after every reception (an absolute path); empty: none.
+    std::string reception_command;
+    // reception_command_timeout: seconds before the command is killed.
+    int reception_command_seconds = 300;
+};
+
+// Reads settings from text; false with the reason (and line) on a bad line.
+bool parse_board_settings(std::string_view text, BoardSettings& settings, std::string& error);
+
+// Reads SETTINGS from the CAS directory; a missing file leaves the defaults.
+bool load_board_settings(int cas_directory_fd, BoardSettings& settings, std::string& error);
