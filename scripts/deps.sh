@@ -11,6 +11,7 @@ PACKAGES=(
   libncurses-dev libcups2-dev
   ghostscript imagemagick netpbm libtiff-tools poppler-utils tmux strace
   postfix python3
+  iaxmodem efax
   cups groff-base man-db
   dpkg-dev
   clang-14 libclang-rt-14-dev e2fsprogs util-linux

@@ -68,6 +68,29 @@ FaxEndpoint::FaxEndpoint(const FaxOptions& options, IfpSink sink, bool paced)
     configure_t30(options);
 }
 
+FaxEndpoint::FaxEndpoint(const FaxOptions& options, T30FrontEnd& front_end)
+{
+    m_t30 = t30_init(nullptr, options.calling ? 1 : 0, &FaxEndpoint::on_set_receive, &front_end,
+                     &FaxEndpoint::on_set_transmit, &front_end, &FaxEndpoint::on_send_hdlc, &front_end);
+    m_own_t30 = true;
+    configure_t30(options);
+}
+
+void FaxEndpoint::on_set_receive(void* user, int modem, int bit_rate, int short_train, int hdlc)
+{
+    static_cast<T30FrontEnd*>(user)->set_receive(modem, bit_rate, short_train, hdlc != 0);
+}
+
+void FaxEndpoint::on_set_transmit(void* user, int modem, int bit_rate, int short_train, int hdlc)
+{
+    static_cast<T30FrontEnd*>(user)->set_transmit(modem, bit_rate, short_train, hdlc != 0);
+}
+
+void FaxEndpoint::on_send_hdlc(void* user, const std::uint8_t* frame, int length)
+{
+    static_cast<T30FrontEnd*>(user)->send_hdlc(frame, length);
+}
+
 void FaxEndpoint::configure_t30(const FaxOptions& options)
 {
     t30_state_t* t30 = m_t30;
@@ -99,6 +122,8 @@ FaxEndpoint::~FaxEndpoint()
         fax_free(m_fax);
     if (m_t38)
         t38_terminal_free(m_t38);
+    if (m_own_t30)
+        t30_free(m_t30);
 }
 
 void FaxEndpoint::transmit(std::span<std::int16_t, BLOCK_SAMPLES> block)

@@ -53,6 +53,20 @@ struct FaxProgress {
 // it (repeats of indicators and of the last packet of a message).
 using IfpSink = std::function<void(std::span<const std::uint8_t> ifp, int repeats)>;
 
+// A front end of our own for T.30 (a Class 1 modem): T.30 asks it to send or
+// receive a modulation and hands it HDLC frames; it answers through the
+// endpoint's t30() with SpanDSP's t30_front_end_status, t30_hdlc_accept and
+// t30_non_ecm_* calls. The callbacks must not call back into T.30.
+class T30FrontEnd {
+public:
+    virtual ~T30FrontEnd() = default;
+    virtual void set_receive(int modem, int bit_rate, int short_train, bool hdlc) = 0;
+    // For a pause, `short_train` holds its length in milliseconds.
+    virtual void set_transmit(int modem, int bit_rate, int short_train, bool hdlc) = 0;
+    // A frame to send (without its FCS); length 0 ends the HDLC transmission.
+    virtual void send_hdlc(const std::uint8_t* frame, int length) = 0;
+};
+
 class FaxEndpoint {
 public:
     // An endpoint on line audio.
@@ -61,6 +75,8 @@ public:
     // at the modem rate the call trained to; unpaced, as fast as advance()
     // is called (both ends are ours and need no modem timing).
     FaxEndpoint(const FaxOptions& options, IfpSink sink, bool paced);
+    // An endpoint on a front end of our own; it must outlive the endpoint.
+    FaxEndpoint(const FaxOptions& options, T30FrontEnd& front_end);
     ~FaxEndpoint();
     FaxEndpoint(const FaxEndpoint&) = delete;
     FaxEndpoint& operator=(const FaxEndpoint&) = delete;
@@ -85,9 +101,14 @@ public:
     const FaxProgress& progress() const { return m_progress; }
     // Whether this end sent the image data (it sent DCS).
     bool sent_pages() const { return m_sending; }
+    // The T.30 session itself, for a front end of our own.
+    t30_state_s* t30() const { return m_t30; }
 
 private:
     void configure_t30(const FaxOptions& options);
+    static void on_set_receive(void* user, int modem, int bit_rate, int short_train, int hdlc);
+    static void on_set_transmit(void* user, int modem, int bit_rate, int short_train, int hdlc);
+    static void on_send_hdlc(void* user, const std::uint8_t* frame, int length);
     static int on_ifp(t38_core_state_s* core, void* user, const std::uint8_t* ifp, int length, int repeats);
     static int on_phase_b(t30_state_s* t30, void* user, int result);
     static int on_phase_d(t30_state_s* t30, void* user, int result);
@@ -98,6 +119,7 @@ private:
     fax_state_s* m_fax = nullptr;
     t38_terminal_state_s* m_t38 = nullptr;
     t30_state_s* m_t30 = nullptr;
+    bool m_own_t30 = false;  // allocated here for a front end of our own
     IfpSink m_sink;
     FaxProgress m_progress;
     bool m_finished = false;
