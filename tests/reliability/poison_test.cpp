@@ -78,8 +78,9 @@ class PoisonTest : public testing::Test {
 protected:
     void TearDown() override
     {
-        if (m_manager && m_manager->running())
+        if (m_manager && m_manager->running()) {
             EXPECT_EQ(m_manager->stop(), 0) << m_manager->log();
+        }
         select_board(0);
     }
 
