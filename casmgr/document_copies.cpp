@@ -46,6 +46,13 @@ std::string copy_name(const std::string& named_path, std::size_t limit)
     std::string name = named_path.substr(named_path.find_last_of('/') + 1);
     if (!plain_file_name(name))
         name = FALLBACK_NAME;
+    return name_within(name, limit);
+}
+
+} // namespace
+
+std::string name_within(const std::string& name, std::size_t limit)
+{
     if (name.size() <= limit)
         return name;
     std::size_t dot = name.find_last_of('.');
@@ -56,8 +63,6 @@ std::string copy_name(const std::string& named_path, std::size_t limit)
         return {};
     return name.substr(0, limit - extension.size()) + extension;
 }
-
-} // namespace
 
 int copy_file_contents(int from, int to)
 {

@@ -63,6 +63,11 @@ private:
     std::uint32_t m_next_directory = 0;
 };
 
+// A file name cut to at most `limit` characters, keeping its extension (of
+// up to eight characters); empty when not even the extension fits. Records
+// hold paths of a fixed width, and a path cut there would name another file.
+std::string name_within(const std::string& name, std::size_t limit);
+
 // Copies the whole of `from` (read from offset 0) into `to` and syncs `to`.
 // 0 or a negated CAS code.
 int copy_file_contents(int from, int to);

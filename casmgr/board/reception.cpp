@@ -1,5 +1,7 @@
 #include "reception.h"
 
+#include "document_copies.h"
+
 #include "board_text.h"
 #include "control_file.h"
 #include "line_errors.h"
@@ -249,9 +251,13 @@ bool Reception::store_files(const CallOutcome& outcome)
         // The names of received faxes are theirs alone: a file named like
         // one is kept under another name.
         std::string wanted = shaped_like_received_fax(file.name) ? "_" + file.name : file.name;
+        // The record holds the whole path: a longer name is cut to fit, so
+        // that the record never names another file.
+        std::string directory = m_store.cas_directory() + "RECEIVED/";
+        std::size_t room = RECORD_PATH_WIDTH - 1 > directory.size() ? RECORD_PATH_WIDTH - 1 - directory.size() : 0;
         for (int n = 0; n < 1000 && name.empty(); ++n) {
-            std::string candidate = n == 0 ? wanted : std::to_string(n) + "-" + wanted;
-            if (plain_file_name(candidate)
+            std::string candidate = name_within(n == 0 ? wanted : std::to_string(n) + "-" + wanted, room);
+            if (!candidate.empty() && plain_file_name(candidate)
                 && m_store.files().move(spool, spool_name, m_store.received_directory_fd(), candidate) == 0)
                 name = candidate;
         }
@@ -263,7 +269,7 @@ bool Reception::store_files(const CallOutcome& outcome)
         record.file_type = file_type_of(name);
         record.file_status = FILE_NEW;
         record.file_size = static_cast<std::int32_t>(std::min<long long>(file.size, 0x7FFFFFFF));
-        record.file_path = m_store.cas_directory() + "RECEIVED/" + name;
+        record.file_path = directory + name;
         records.push_back(record);
     }
     ::close(spool);

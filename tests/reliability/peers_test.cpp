@@ -378,6 +378,30 @@ TEST_F(PeersTest, FarEndFileNamesCannotHideReadAsOptionsOrReplaceDotFiles)
     EXPECT_EQ(read_file(home / ".bashrc"), "# the user's own\n") << moved.out << moved.err;
 }
 
+// A name too long for a record's path (the CAS directory of the test is
+// over 30 characters) is cut to fit, keeping its extension; two names that
+// differ only past the cut stay two files, each record naming its own.
+TEST_F(PeersTest, FarEndNamesTooLongForARecordAreCutToFit)
+{
+    CasManager* manager = target("files");
+    ASSERT_TRUE(manager);
+    std::unique_ptr<RawPeer> peer = answered_call("5551212", RawPeer::info(InfoKind::call_kind, "files"));
+    std::string long_name(60, 'n');
+    EXPECT_EQ(transfer(*peer, { { long_name + "1.txt", "first" }, { long_name + "2.txt", "second" } }),
+              FrameType::files_done);
+    peer.reset();
+    std::vector<QueuedEvent> received = wait_for_events(1, RECEIVED, 1, 10);
+    ASSERT_EQ(received.size(), 1u);
+    std::vector<std::string> contents;
+    for (const FileTransferRecord& record : received[0].records) {
+        EXPECT_LT(record.file_path.size(), RECORD_PATH_WIDTH);
+        EXPECT_TRUE(record.file_path.ends_with(".txt")) << record.file_path;
+        contents.push_back(read_file(record.file_path));
+    }
+    EXPECT_EQ(contents, (std::vector<std::string> { "first", "second" }));
+    manager->stop();
+}
+
 // One datagram spoofed from the peer's address and port, numbered far
 // ahead of the call's packets, no longer ends a T.38 call.
 TEST_F(PeersTest, OneSpoofedDatagramDoesNotEndAT38Call)
