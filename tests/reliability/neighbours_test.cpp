@@ -532,8 +532,13 @@ TEST_F(NeighbourTest, ReceivedAndTemporaryFilesAreTheirOwnersAlone)
     // kssend's temporary control file, in a directory members share, is the
     // sender's alone from the moment it is made.
     fs::path trace = m_cas / "kssend.trace";
+    // LeakSanitizer cannot run under ptrace: a sanitizer build traced here
+    // checks its leaks in every other test.
+    RunOptions untraced_leaks;
+    untraced_leaks.env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
     RunResult traced = run("/usr/bin/strace", { "-f", "-e", "trace=openat", "-o", trace.string(), bin("kssend").string(),
-                                       file.string(), "555-1002", "-2", "-q" });
+                                       file.string(), "555-1002", "-2", "-q" },
+                           untraced_leaks);
     EXPECT_EQ(traced.code, 0) << traced.out << traced.err;
     std::istringstream lines(read_file(trace));
     std::string line;
