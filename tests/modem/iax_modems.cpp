@@ -13,22 +13,6 @@
 
 namespace fs = std::filesystem;
 
-bool have_program(const std::string& name)
-{
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find(':', start);
-        std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
-
 IaxModemPair::IaxModemPair()
 {
     // iaxmodem reads /etc/iaxmodem/NAME: names of this process only.

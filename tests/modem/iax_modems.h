@@ -8,10 +8,6 @@
 #include <string>
 #include <sys/types.h>
 
-// True when a program is on PATH. With CI set, a missing one fails the
-// calling test instead of skipping it.
-bool have_program(const std::string& name);
-
 class IaxModemPair {
 public:
     IaxModemPair();

@@ -5,6 +5,7 @@
 #include "fax_modem.h"
 #include "fax_test_pages.h"
 #include "iax_modems.h"
+#include "prerequisites.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,8 @@ class ModemCall : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : { "iaxmodem", "efax" }) {
-            if (!have_program(program)) {
-                if (std::getenv("CI"))
-                    FAIL() << program << " is missing";
-                GTEST_SKIP() << program << " is missing";
-            }
-        }
+        REQUIRE_PREREQUISITE(have_program("iaxmodem"), "iaxmodem is not installed");
+        REQUIRE_PREREQUISITE(have_program("efax"), "efax is not installed");
         std::string error;
         ASSERT_TRUE(modems.start(error)) << error;
     }

@@ -5,6 +5,7 @@
 // their requests and record other users' files as their own.
 #include "config.h"
 #include "fixture.h"
+#include "prerequisites.h"
 
 #include <chrono>
 #include <csignal>
@@ -89,11 +90,7 @@ class NeighbourTest : public ManagerTest {
 protected:
     void SetUp() override
     {
-        if (::geteuid() != 0) {
-            if (std::getenv("CI"))
-                FAIL() << "needs root to run clients as other users";
-            GTEST_SKIP() << "needs root to run clients as other users";
-        }
+        REQUIRE_PREREQUISITE(::geteuid() == 0, "needs root to run clients as other users");
         ManagerTest::SetUp();
         ASSERT_EQ(m_manager->stop(), 0);
         m_manager = std::make_unique<CasManager>(1, cas(), std::vector<std::string> { "-H", "-g", "65533" });
