@@ -80,6 +80,9 @@ bool BoardLine::open(std::string& error)
     BoardSettings board_settings;
     if (!load_board_settings(m_store.cas_directory_fd(), board_settings, error))
         return false;
+    std::string sip_password;
+    if (board_settings.sip.configured() && !read_sip_password(board_settings.sip.password_file, sip_password, error))
+        return false;
     m_reception_command.configure(board_settings.reception_command, board_settings.reception_command_seconds,
                                   m_options.board);
     m_line = std::make_unique<FaxLine>(settings);
