@@ -449,6 +449,8 @@ struct SipAgent::Stack {
         event.kind = SipEventKind::incoming;
         event.call = id;
         event.caller = caller_of(sip);
+        log("SIP call " + std::to_string(id) + " from " + (event.caller.empty() ? "an unknown number" : event.caller)
+            + (offer->kind == MediaKind::t38 ? " (T.38)" : ""));
         event.remote = *offer;
         agent.post(std::move(event));
     }
@@ -487,6 +489,8 @@ struct SipAgent::Stack {
         std::string body = sdp(call);
         nua_respond(handle, SIP_200_OK, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(body.c_str()),
                     TAG_END());
+        if (offer->kind == MediaKind::t38)
+            log("SIP call " + std::to_string(call.id) + ": the far end switched to T.38");
         post_remote(SipEventKind::media_changed, call, *offer);
     }
 
@@ -502,6 +506,7 @@ struct SipAgent::Stack {
                 call.audio_port = call.local.port;
                 call.local.kind = MediaKind::t38;
                 call.local.port = call.local.t38_port;
+                log("SIP call " + std::to_string(call.id) + ": switched to T.38");
                 post_remote(SipEventKind::media_changed, call, *answer);
             } else if ((status == 401 || status == 407) && sip && !call.authenticated) {
                 call.authenticated = true;
@@ -509,6 +514,8 @@ struct SipAgent::Stack {
                 if (!call.reinvite_pending)
                     post(SipEventKind::t38_refused, call, status, clean_text(phrase, MAX_REASON));
             } else {
+                log("SIP call " + std::to_string(call.id) + ": T.38 refused (" + std::to_string(status) + " "
+                    + clean_text(phrase, MAX_REASON) + "); the call stays on audio");
                 post(SipEventKind::t38_refused, call, status, clean_text(phrase, MAX_REASON));
             }
             return;
@@ -531,6 +538,7 @@ struct SipAgent::Stack {
                 return;
             }
             call.answered = true;
+            log("SIP call " + std::to_string(call.id) + " answered (" + (answer->payload == SDP_PCMA ? "PCMA" : "PCMU") + ")");
             call.local.payload = answer->payload;
             call.local.pcmu = answer->payload == SDP_PCMU;
             call.local.pcma = !call.local.pcmu;
@@ -780,7 +788,7 @@ void SipAgent::run(std::promise<std::string>* started)
                                NUTAG_ENABLEMESSAGE(0),
                                NUTAG_ALLOW("INVITE, ACK, BYE, CANCEL, OPTIONS"),
                                TAG_IF(!stack.proxy_uri.empty(), NUTAG_PROXY(stack.proxy_uri.c_str())),
-                               TPTAG_TLS_VERIFY_POLICY(TPTLS_VERIFY_ALL),
+                               TPTAG_TLS_VERIFY_POLICY(TPTLS_VERIFY_SUBJECTS_OUT),
                                NUTAG_USER_AGENT("casmgr"),
                                TAG_END());
         if (!stack.nua)

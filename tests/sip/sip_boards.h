@@ -2,7 +2,7 @@
 // loopback: each board's SETTINGS and private password file, its SIP port.
 #pragma once
 
-#include "boards.h"
+#include "../t38/t38_managers.h"
 #include "prerequisites.h"
 #include "sip_servers.h"
 
@@ -13,7 +13,7 @@ namespace sip_test {
 
 namespace fs = std::filesystem;
 
-class SipBoards : public Boards {
+class SipBoards : public t38_test::T38Managers {
 protected:
     void SetUp() override
     {
