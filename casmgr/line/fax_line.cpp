@@ -333,8 +333,14 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     const DialRoute* route = m_settings.dial_plan.route_for(digits);
     if (route && route->kind == RouteKind::modem)
         return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown: this board has no modem");
-    if (route && route->kind == RouteKind::sip)
-        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown: this board has no SIP line");
+    if (route && route->kind == RouteKind::sip) {
+        if (!m_sip_line)
+            return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown: this board has no SIP line");
+        // A SIP far end is a fax machine: it takes pages, not files.
+        if (!call.files.empty())
+            return fail(line_error::NO_FILE_TRANSFER, "files cannot go to " + digits + " through SIP");
+        return m_sip_line->place(call, digits);
+    }
     if (route) {
         fd = connect_tcp(route->peer, PEER_CONNECT_TIMEOUT_MS, [this] { return m_abort || m_stopping; });
         if (fd < 0)
