@@ -595,10 +595,20 @@ struct SipAgent::Stack {
             if (status >= 200)
                 shut_down = true;
             break;
-        default:
-            // Requests we do not take (MESSAGE, SUBSCRIBE, ...) get nua's own answers.
-            if (status == 0 && handle && !call && handle != registration && event < nua_r_set_params)
+        case nua_i_options:
+        case nua_i_message:
+        case nua_i_subscribe:
+        case nua_i_refer:
+        case nua_i_publish:
+        case nua_i_info:
+        case nua_i_notify:
+        case nua_i_method:
+            // Requests outside our calls get nua's own answers; their
+            // handles are of no use to us.
+            if (handle && !magic && handle != registration)
                 nua_handle_destroy(handle);
+            break;
+        default:
             break;
         }
     }
