@@ -85,8 +85,9 @@ TEST(SessionDescription, FarEndsSdpIsTakenOnlyWhereItMakesSense)
         if (!got)
             continue;
         EXPECT_EQ(got->kind, c.kind);
-        if (c.kind == MediaKind::audio)
+        if (c.kind == MediaKind::audio) {
             EXPECT_EQ(got->payload, c.payload);
+        }
     }
 }
 
