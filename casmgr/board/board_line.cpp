@@ -85,10 +85,14 @@ bool BoardLine::open(std::string& error)
     m_line = std::make_unique<FaxLine>(settings);
     if (!m_line->start(error))
         return false;
-    for (const DialRoute& route : settings.dial_plan.routes())
-        if (route.t38)
+    for (const DialRoute& route : settings.dial_plan.routes()) {
+        if (route.kind == RouteKind::t38)
             log_line("board %d dials %s* to the T.38 peer %s", m_options.board,
                      route.prefix.c_str(), route.peer.text().c_str());
+        else if (route.kind != RouteKind::local)
+            log_line("board %d dials %s* through %s", m_options.board, route.prefix.c_str(),
+                     route.kind == RouteKind::modem ? "its modem" : "SIP");
+    }
     if (m_options.t38_port != 0)
         log_line("board %d takes calls from T.38 peers on port %u", m_options.board, m_options.t38_port);
     if (!m_options.number.empty())

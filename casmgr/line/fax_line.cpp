@@ -261,6 +261,10 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
         return fail(line_error::BAD_PHONE_NUMBER, "no digits to dial in \"" + call.number + "\"");
     int fd = -1;
     const DialRoute* route = m_settings.dial_plan.route_for(digits);
+    if (route && route->kind == RouteKind::modem)
+        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown: this board has no modem");
+    if (route && route->kind == RouteKind::sip)
+        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown: this board has no SIP line");
     if (route) {
         fd = connect_tcp(route->peer, PEER_CONNECT_TIMEOUT_MS, [this] { return m_abort || m_stopping; });
         if (fd < 0)

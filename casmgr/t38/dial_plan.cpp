@@ -30,15 +30,20 @@ bool DialPlan::parse(const std::string& text, std::string& error)
             route.prefix = prefix;
         }
         if (kind == "local" && where.empty()) {
-            route.t38 = false;
+            route.kind = RouteKind::local;
+        } else if (kind == "modem" && where.empty()) {
+            route.kind = RouteKind::modem;
+        } else if (kind == "sip" && where.empty()) {
+            route.kind = RouteKind::sip;
         } else if (kind == "t38" && !where.empty() && (option.empty() || option == "files") && extra.empty()) {
-            route.t38 = true;
+            route.kind = RouteKind::t38;
             route.files = option == "files";
             std::string why;
             if (!parse_peer_address(where, route.peer, why))
                 return fail(why);
         } else {
-            return fail("expected \"PREFIX local\" or \"PREFIX t38 HOST:PORT [files]\"");
+            return fail("expected \"PREFIX local\", \"PREFIX t38 HOST:PORT [files]\", \"PREFIX modem\" or "
+                        "\"PREFIX sip\"");
         }
         for (const DialRoute& other : routes)
             if (other.prefix == route.prefix)
@@ -71,13 +76,19 @@ const DialRoute* DialPlan::route_for(const std::string& digits) const
     for (const DialRoute& route : m_routes)
         if (digits.starts_with(route.prefix) && (!best || route.prefix.size() > best->prefix.size()))
             best = &route;
-    return best && best->t38 ? best : nullptr;
+    return best && best->kind != RouteKind::local ? best : nullptr;
+}
+
+RouteKind DialPlan::kind_for(const std::string& digits) const
+{
+    const DialRoute* route = route_for(digits);
+    return route ? route->kind : RouteKind::local;
 }
 
 bool DialPlan::peer_allowed(const PeerAddress& from) const
 {
     for (const DialRoute& route : m_routes)
-        if (route.t38 && route.peer.same_host(from))
+        if (route.kind == RouteKind::t38 && route.peer.same_host(from))
             return true;
     return false;
 }
@@ -85,15 +96,35 @@ bool DialPlan::peer_allowed(const PeerAddress& from) const
 bool DialPlan::files_allowed(const PeerAddress& from) const
 {
     for (const DialRoute& route : m_routes)
-        if (route.t38 && route.files && route.peer.same_host(from))
+        if (route.kind == RouteKind::t38 && route.files && route.peer.same_host(from))
             return true;
     return false;
 }
 
 bool DialPlan::has_t38_routes() const
 {
+    return has_routes(RouteKind::t38);
+}
+
+bool DialPlan::has_routes(RouteKind kind) const
+{
     for (const DialRoute& route : m_routes)
-        if (route.t38)
+        if (route.kind == kind)
             return true;
     return false;
+}
+
+const char* route_kind_name(RouteKind kind)
+{
+    switch (kind) {
+    case RouteKind::local:
+        return "local";
+    case RouteKind::t38:
+        return "t38";
+    case RouteKind::modem:
+        return "modem";
+    case RouteKind::sip:
+        return "sip";
+    }
+    return "local";
 }

@@ -130,6 +130,23 @@ INSTANTIATE_TEST_SUITE_P(Loss, T38LossyNetwork,
                                          LossCase { "five_percent", 0.05, 0.03 }),
                          [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
+TEST_F(T38Lines, CallsRoutedToALineTheBoardLacksFailAsUnknownNumbers)
+{
+    // Without a modem or a SIP account, numbers routed there fail at once
+    // with the exchange's code for a number it cannot reach.
+    FaxLine line(settings("NO LINES", 0, "8 sip\n9 modem\n"));
+    std::string error;
+    ASSERT_TRUE(line.start(error)) << error;
+    for (const char* number : { "8-555", "9 555 1212" }) {
+        OutgoingCall call;
+        call.number = number;
+        ASSERT_TRUE(line.place_call(call));
+        CallOutcome outcome = wait_outcome(line);
+        EXPECT_EQ(outcome.cas_error, line_error::CANT_GET_THROUGH) << number << ": " << outcome.reason;
+        EXPECT_NE(outcome.reason.find("unknown"), std::string::npos) << outcome.reason;
+    }
+}
+
 TEST_F(T38Lines, PeersCanBeIpv6Hosts)
 {
     Fd probe(::socket(AF_INET6, SOCK_DGRAM, 0));

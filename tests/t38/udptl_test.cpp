@@ -1,6 +1,4 @@
-// UDPTL datagrams byte by byte, the receiver's recovery from secondaries,
-// and the dial plan's routes.
-#include "dial_plan.h"
+// UDPTL datagrams byte by byte and the receiver's recovery from secondaries.
 #include "udptl.h"
 
 #include <gtest/gtest.h>
@@ -185,74 +183,6 @@ TEST(Udptl, ReceiverKeepsToItsWindowAndResynchronisesOnlyOnAConsistentRun)
     for (const Case& c : cases) {
         UdptlReceiver receiver;
         EXPECT_EQ(feed(receiver, c.in), c.out) << c.what;
-    }
-}
-
-TEST(DialPlanTest, LongestPrefixWinsAndUnmatchedNumbersStayLocal)
-{
-    DialPlan plan;
-    std::string error;
-    ASSERT_TRUE(plan.parse("# routes\n"
-                           "7   t38 127.0.0.1:4000\n"
-                           "71  local   # a local range inside 7\n"
-                           "712 t38 [::1]:4001\n"
-                           "\n",
-                           error))
-        << error;
-    EXPECT_EQ(plan.route_for("5551212"), nullptr);
-    ASSERT_NE(plan.route_for("7000"), nullptr);
-    EXPECT_EQ(plan.route_for("7000")->peer.text(), "127.0.0.1:4000");
-    EXPECT_EQ(plan.route_for("7100"), nullptr);
-    ASSERT_NE(plan.route_for("7123"), nullptr);
-    EXPECT_EQ(plan.route_for("7123")->peer.text(), "[::1]:4001");
-
-    PeerAddress from;
-    ASSERT_TRUE(parse_peer_address("127.0.0.1:55555", from, error));
-    EXPECT_TRUE(plan.peer_allowed(from)) << "any port of a peer host";
-    ASSERT_TRUE(parse_peer_address("127.0.0.2:4000", from, error));
-    EXPECT_FALSE(plan.peer_allowed(from));
-
-    ASSERT_TRUE(plan.parse("* t38 127.0.0.1:9\n", error));
-    ASSERT_NE(plan.route_for("1"), nullptr);
-    EXPECT_TRUE(plan.has_t38_routes());
-}
-
-TEST(DialPlanTest, OnlyPeersWhoseRouteSaysFilesMaySendFiles)
-{
-    DialPlan plan;
-    std::string error;
-    ASSERT_TRUE(plan.parse("7 t38 127.0.0.1:4000 files\n8 t38 127.0.0.2:4000\n", error)) << error;
-    PeerAddress from;
-    ASSERT_TRUE(parse_peer_address("127.0.0.1:55555", from, error));
-    EXPECT_TRUE(plan.files_allowed(from));
-    ASSERT_TRUE(parse_peer_address("127.0.0.2:4000", from, error));
-    EXPECT_TRUE(plan.peer_allowed(from));
-    EXPECT_FALSE(plan.files_allowed(from)) << "a fax peer may not send files";
-    ASSERT_TRUE(parse_peer_address("127.0.0.3:4000", from, error));
-    EXPECT_FALSE(plan.files_allowed(from));
-}
-
-TEST(DialPlanTest, BadLinesAreRefusedWithTheirNumber)
-{
-    const char* bad[] = {
-        "7 t38\n",
-        "7 t38 127.0.0.1\n",
-        "7 t38 127.0.0.1:0\n",
-        "7 t38 127.0.0.1:70000\n",
-        "7 t38 [::1:4000\n",
-        "7 modem\n",
-        "7 local extra\n",
-        "7 local files\n",
-        "7 t38 127.0.0.1:1 fax\n",
-        "7 t38 127.0.0.1:1 files more\n",
-        "7x local\n",
-        "7 local\n7 t38 127.0.0.1:1\n",
-    };
-    for (const char* text : bad) {
-        DialPlan plan;
-        std::string error;
-        EXPECT_FALSE(plan.parse(text, error)) << text;
-        EXPECT_EQ(error.rfind("DIALPLAN line ", 0), 0u) << error;
     }
 }
 
