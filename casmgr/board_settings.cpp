@@ -49,6 +49,8 @@ std::string apply_setting(std::string_view key, std::string_view value, BoardSet
         settings.reception_command_seconds = seconds;
         return {};
     }
+    if (key.starts_with("sip_"))
+        return apply_sip_setting(key, value, settings.sip);
     return "unknown setting '" + std::string(key) + "'";
 }
 
@@ -79,6 +81,10 @@ bool parse_board_settings(std::string_view text, BoardSettings& settings, std::s
             error = std::string(BOARD_SETTINGS_FILE) + " line " + std::to_string(number) + ": " + problem;
             return false;
         }
+    }
+    if (std::string problem = check_sip_account(settings.sip); !problem.empty()) {
+        error = std::string(BOARD_SETTINGS_FILE) + ": " + problem;
+        return false;
     }
     return true;
 }

@@ -7,6 +7,8 @@
 // (not a link) of the manager's user or root that no one else may write.
 #pragma once
 
+#include "sip_account.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,8 @@ struct BoardSettings {
     std::string reception_command;
     // reception_command_timeout: seconds before the command is killed.
     int reception_command_seconds = 300;
+    // sip_*: the board's SIP account (see sip_account.h).
+    SipAccount sip;
 };
 
 // Reads settings from text; false with the reason (and line) on a bad line.
