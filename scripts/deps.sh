@@ -16,6 +16,7 @@ PACKAGES=(
   dpkg-dev
   clang-14 libclang-rt-14-dev e2fsprogs util-linux
   libsofia-sip-ua-dev kamailio sip-tester
+  tshark iproute2
 )
 
 missing=()
@@ -34,6 +35,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   if printf '%s\n' "${missing[@]}" | grep -qx postfix; then
     printf '%s\n' "postfix postfix/main_mailer_type select Local only" "postfix postfix/mailname string localhost" |
       $SUDO debconf-set-selections
+  fi
+  # tshark: decodes the SIP calls' captured RTP and T.38; no setuid capture.
+  if printf '%s\n' "${missing[@]}" | grep -qx tshark; then
+    echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
   fi
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi

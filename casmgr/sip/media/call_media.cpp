@@ -276,9 +276,6 @@ void CallMedia::start_t38(Call& call, const T38Switch& request)
     if (p.max_buffer > 0)
         t38_set_max_buffer_size(core, p.max_buffer);
     t38_set_max_datagram_size(core, static_cast<int>(max_datagram) - UDPTL_OVERHEAD);
-    // Indicators repeat while nothing else is sent, so that the far end
-    // hears a live call even while it sends a page.
-    t38_terminal_set_config(call.fax->t38_terminal(), T38_TERMINAL_OPTION_REGULAR_INDICATORS);
 }
 
 void CallMedia::audio_step(Call& call)
