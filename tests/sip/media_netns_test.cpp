@@ -1,0 +1,117 @@
+// A call between two hosts: each CallMedia in a network namespace of its
+// own, joined by a veth pair (addresses from the benchmarking range
+// 198.18.0.0/15), with netem losing 5 % of the datagrams each way. The call
+// starts on G.711, switches to T.38, and every page arrives.
+#include "media_test_calls.h"
+
+#include "line_errors.h"
+#include "prerequisites.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+RunResult sh(const std::string& command)
+{
+    return run("/bin/sh", { "-c", "{ " + command + "; } 2>&1" });
+}
+
+class TwoHosts : public MediaCalls {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_PREREQUISITE(is_root(), "network namespaces need root");
+        std::string tag = std::to_string(::getpid() % 100000);
+        m_host_a = "kmedia-" + tag + "-a";
+        m_host_b = "kmedia-" + tag + "-b";
+        m_veth_a = "km" + tag + "a";
+        m_veth_b = "km" + tag + "b";
+        const std::string steps[] = {
+            "ip netns add " + m_host_a,
+            "ip netns add " + m_host_b,
+            "ip link add " + m_veth_a + " type veth peer name " + m_veth_b,
+            "ip link set " + m_veth_a + " netns " + m_host_a,
+            "ip link set " + m_veth_b + " netns " + m_host_b,
+            "ip -n " + m_host_a + " addr add " + ADDRESS_A + "/24 dev " + m_veth_a,
+            "ip -n " + m_host_b + " addr add " + ADDRESS_B + "/24 dev " + m_veth_b,
+            "ip -n " + m_host_a + " link set " + m_veth_a + " up",
+            "ip -n " + m_host_b + " link set " + m_veth_b + " up",
+            "ip -n " + m_host_a + " link set lo up",
+            "ip -n " + m_host_b + " link set lo up",
+        };
+        for (const std::string& step : steps) {
+            RunResult result = sh(step);
+            REQUIRE_PREREQUISITE(result.code == 0,
+                                 "network namespaces cannot be made here (" << step << ": " << result.out << ")");
+        }
+    }
+
+    void TearDown() override
+    {
+        sh("ip netns del " + m_host_a);
+        sh("ip netns del " + m_host_b);
+    }
+
+    // Moves the calling thread into a namespace.
+    static void enter(const std::string& name)
+    {
+        int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(::setns(fd, CLONE_NEWNET), 0) << name;
+        ::close(fd);
+    }
+
+    // netem losing `percent` of the packets leaving each host; false when
+    // the kernel has no netem.
+    bool lose(int percent, std::string& why)
+    {
+        for (auto [host, veth] : { std::pair { m_host_a, m_veth_a }, std::pair { m_host_b, m_veth_b } }) {
+            RunResult result = sh("ip netns exec " + host + " tc qdisc add dev " + veth + " root netem loss "
+                                  + std::to_string(percent) + "%");
+            if (result.code != 0) {
+                why = result.out.substr(0, result.out.find('\n'));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static constexpr const char* ADDRESS_A = "198.18.0.1";
+    static constexpr const char* ADDRESS_B = "198.18.0.2";
+    std::string m_host_a, m_host_b, m_veth_a, m_veth_b;
+};
+
+TEST_F(TwoHosts, FivePercentLossOnTheT38PathLosesNoPage)
+{
+    std::string why;
+    bool netem = lose(5, why);
+    End caller { MediaSettings {}, ADDRESS_A, [this] { enter(m_host_a); } };
+    End answerer { MediaSettings {}, ADDRESS_B, [this] { enter(m_host_b); } };
+    if (!netem) {
+        // Without netem (some kernels lack it) the ends drop 5 % of their
+        // own T.38 datagrams; CI has netem and fails without it.
+        REQUIRE_PREREQUISITE(!running_in_ci(), "netem is not available: " << why);
+        std::printf("[ NOTE     ] netem is not available here (%s): the ends drop 5%% of their T.38 datagrams "
+                    "themselves\n", why.c_str());
+        caller.settings.t38_loss = LossModel { 0.05, 0.0, 5 };
+        answerer.settings.t38_loss = LossModel { 0.05, 0.0, 7 };
+    }
+    make_fax_tiff(m_pages / "sent.tif", 3, true);
+    open_pair(caller, answerer);
+    CallResult result = run_switching_call(PAYLOAD_PCMU, m_pages / "sent.tif", T38Parameters {});
+
+    EXPECT_EQ(result.caller.cas_error, line_error::NONE) << result.caller.reason;
+    EXPECT_EQ(result.answerer.cas_error, line_error::NONE) << result.answerer.reason;
+    EXPECT_EQ(result.caller.pages, 3);
+    EXPECT_TRUE(m_caller->counts().switched_to_t38);
+    EXPECT_TRUE(m_answerer->counts().switched_to_t38);
+    // The loss was real, and redundancy made up for it.
+    EXPECT_GT(m_caller->counts().udptl_recovered + m_answerer->counts().udptl_recovered, 0);
+    expect_pages_equal(result.answerer.received_file, m_pages / "sent.tif", 3);
+}
+
+} // namespace
