@@ -92,6 +92,8 @@ std::string apply_setting(std::string_view key, std::string_view value, BoardSet
         settings.modem_dial_prefix = std::string(value);
         return {};
     }
+    if (key.starts_with("sip_"))
+        return apply_sip_setting(key, value, settings.sip);
     return "unknown setting '" + std::string(key) + "'";
 }
 
@@ -122,6 +124,10 @@ bool parse_board_settings(std::string_view text, BoardSettings& settings, std::s
             error = std::string(BOARD_SETTINGS_FILE) + " line " + std::to_string(number) + ": " + problem;
             return false;
         }
+    }
+    if (std::string problem = check_sip_account(settings.sip); !problem.empty()) {
+        error = std::string(BOARD_SETTINGS_FILE) + ": " + problem;
+        return false;
     }
     return true;
 }

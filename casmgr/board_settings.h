@@ -7,6 +7,7 @@
 // (not a link) of the manager's user or root that no one else may write.
 #pragma once
 
+#include "sip_account.h"
 #include "serial_port.h"
 
 #include <string>
@@ -31,6 +32,8 @@ struct BoardSettings {
     std::string modem_init = "&F";
     // modem_dial_prefix: dialled before every number (an outside line: "0,").
     std::string modem_dial_prefix;
+    // sip_*: the board's SIP account (see sip_account.h).
+    SipAccount sip;
 };
 
 // Reads settings from text; false with the reason (and line) on a bad line.

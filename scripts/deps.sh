@@ -15,6 +15,7 @@ PACKAGES=(
   cups groff-base man-db
   dpkg-dev
   clang-14 libclang-rt-14-dev e2fsprogs util-linux
+  libsofia-sip-ua-dev kamailio sip-tester
 )
 
 missing=()

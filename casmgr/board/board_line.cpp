@@ -1,5 +1,6 @@
 #include "board_line.h"
 #include "board_settings.h"
+#include "sip_agent.h"
 
 #include "board_status.h"
 #include "board_text.h"
@@ -80,6 +81,9 @@ bool BoardLine::open(std::string& error)
     BoardSettings board_settings;
     if (!load_board_settings(m_store.cas_directory_fd(), board_settings, error))
         return false;
+    std::string sip_password;
+    if (board_settings.sip.configured() && !read_sip_password(board_settings.sip.password_file, sip_password, error))
+        return false;
     m_reception_command.configure(board_settings.reception_command, board_settings.reception_command_seconds,
                                   m_options.board);
     if (!board_settings.modem_device.empty()) {
@@ -93,6 +97,17 @@ bool BoardLine::open(std::string& error)
     } else if (settings.dial_plan.has_routes(RouteKind::modem)) {
         log_line("board %d: DIALPLAN routes numbers to the modem, but SETTINGS names no modem_device; "
                  "those numbers fail as unknown", m_options.board);
+    }
+    if (board_settings.sip.configured()) {
+        int board = m_options.board;
+        m_sip_agent = std::make_unique<SipAgent>(board_settings.sip, std::move(sip_password),
+                                                 [board](const std::string& line) { log_line("board %d: %s", board, line.c_str()); });
+        if (!m_sip_agent->start(error))
+            return false;
+        log_line("board %d: SIP account %s@%s over %s, port %u, media ports %u-%u, T.38 %s", board,
+                 board_settings.sip.user.c_str(), board_settings.sip.registrar.c_str(),
+                 sip_transport_name(board_settings.sip.transport), board_settings.sip.port,
+                 board_settings.sip.media_first, board_settings.sip.media_last, board_settings.sip.t38 ? "on" : "off");
     }
     m_line = std::make_unique<FaxLine>(settings);
     if (!m_line->start(error))

@@ -17,6 +17,8 @@
 #include "running_event.h"
 
 #include <memory>
+
+class SipAgent;
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +71,7 @@ private:
     const ManagerConfig& m_config;
     BoardLineOptions m_options;
     std::string m_spool;
+    std::unique_ptr<SipAgent> m_sip_agent;  // the SIP account's user agent; none without one
     std::unique_ptr<FaxLine> m_line;
     Worker* m_worker = nullptr;
     std::unique_ptr<Reception> m_reception;

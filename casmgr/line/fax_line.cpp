@@ -186,19 +186,20 @@ void FaxLine::run()
         }
         // Absent sockets are -1, which poll passes over.
         int modem_fd = m_modem && m_modem->is_open() ? m_modem->channel().port().descriptor() : -1;
-        std::array<pollfd, 4> fds { { { m_wake_fd, POLLIN, 0 },
+        std::array<pollfd, 5> fds { { { m_wake_fd, POLLIN, 0 },
                                       { m_registration.listen_fd(), POLLIN, 0 },
                                       { m_t38_listen_fd, POLLIN, 0 },
+                                      { m_sip_line ? m_sip_line->descriptor() : -1, POLLIN, 0 },
                                       { modem_fd, POLLIN, 0 } } };
         int ready = ::poll(fds.data(), fds.size(), modem_poll_timeout_ms());
         if (ready < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN)
             drain_fd(m_wake_fd);
-        if (modem_fd >= 0 && fds[3].revents) {
+        if (modem_fd >= 0 && fds[4].revents) {
             take_modem_input();
             // A device that hangs up and yet reads as quiet is gone too.
-            if ((fds[3].revents & (POLLHUP | POLLERR | POLLNVAL)) && m_modem->is_open())
+            if ((fds[4].revents & (POLLHUP | POLLERR | POLLNVAL)) && m_modem->is_open())
                 close_modem("went away");
         }
         if (fds[1].revents & POLLIN) {
@@ -208,13 +209,82 @@ void FaxLine::run()
         }
         if (fds[2].revents & POLLIN)
             take_network_caller();
+        if (fds[3].revents & POLLIN)
+            m_sip_line->service();
     }
+}
+
+bool FaxLine::begin_ringing()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status.busy || m_job)
+        return false;
+    m_abort = false;
+    m_manual_answer = false;
+    m_status = LineStatus {};
+    m_status.busy = true;
+    m_status.ringing = true;
+    m_status.incoming = true;
+    m_status.action = LineAction::answer;
+    return true;
+}
+
+bool FaxLine::answer_due(int rings) const
+{
+    int wanted = m_ring_count;
+    return m_manual_answer || (wanted > 0 && rings >= wanted);
+}
+
+void FaxLine::call_answered()
+{
+    std::lock_guard lock(m_mutex);
+    m_status.ringing = false;
+    m_status.action = LineAction::pre_message;
+}
+
+void FaxLine::call_missed()
+{
+    std::lock_guard lock(m_mutex);
+    m_status = LineStatus {};
+}
+
+void FaxLine::show_progress(const FaxProgress& progress, long long line_samples)
+{
+    std::lock_guard lock(m_mutex);
+    m_status.action = progress.action;
+    m_status.bit_rate = progress.bit_rate;
+    m_status.errors = progress.errors;
+    m_status.pages = progress.pages;
+    m_status.remote_ident = progress.remote_ident;
+    m_status.connect_seconds = static_cast<int>(line_samples / SAMPLE_RATE);
+}
+
+FaxOptions FaxLine::fax_options(bool calling, const OutgoingCall* call)
+{
+    FaxOptions options;
+    options.calling = calling;
+    options.local_ident = call && !call->local_ident.empty() ? call->local_ident : m_settings.local_ident;
+    options.ecm = m_settings.ecm;
+    options.max_bit_rate = m_settings.max_bit_rate;
+    if (call) {
+        options.page_header = call->page_header;
+        options.send_file = call->send_file;
+        options.receive_file = call->receive_file;
+    } else {
+        std::lock_guard lock(m_mutex);
+        options.send_file = m_polled_document;
+    }
+    if (!calling)
+        options.receive_file = spool_path("rx", "tif");
+    return options;
 }
 
 // Callers that reach us while the line is taken hear the busy signal.
 void FaxLine::refuse_waiting_callers()
 {
     refuse_network_callers();
+    if (m_sip_line)
+        m_sip_line->refuse_waiting();
     if (m_registration.listen_fd() < 0)
         return;
     for (int refused = 0; refused < MAX_REFUSED_AT_ONCE; ++refused) {
@@ -278,8 +348,14 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     const DialRoute* route = m_settings.dial_plan.route_for(digits);
     if (route && route->kind == RouteKind::modem)
         return place_modem_call(call, digits);
-    if (route && route->kind == RouteKind::sip)
-        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown: this board has no SIP line");
+    if (route && route->kind == RouteKind::sip) {
+        if (!m_sip_line)
+            return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown: this board has no SIP line");
+        // A SIP far end is a fax machine: it takes pages, not files.
+        if (!call.files.empty())
+            return fail(line_error::NO_FILE_TRANSFER, "files cannot go to " + digits + " through SIP");
+        return m_sip_line->place(call, digits);
+    }
     if (route) {
         fd = connect_tcp(route->peer, PEER_CONNECT_TIMEOUT_MS, [this] { return m_abort || m_stopping; });
         if (fd < 0)

@@ -122,6 +122,25 @@ struct LineStatus {
     bool modem_down = false;  // the board's modem is missing or does not answer
 };
 
+// A line of another kind that the dial plan routes numbers to (the SIP
+// account). It runs on the line's worker thread: it places the calls routed
+// to it and rings the board for the calls that come in on it, through the
+// FaxLine methods "for routed lines" below.
+class RoutedLine {
+public:
+    virtual ~RoutedLine() = default;
+    // Readable while the line has something for the worker (-1: nothing ever).
+    virtual int descriptor() const = 0;
+    // Takes what made descriptor() readable: rings, answers and runs the
+    // calls that come in; each ends with publish_incoming() when one was taken.
+    virtual void service() = 0;
+    // Places a call to `digits` that the dial plan routes to this line.
+    virtual CallOutcome place(const OutgoingCall& call, const std::string& digits) = 0;
+    // Turns away the calls that came in while the board's line is taken
+    // (busy), so that none waits unanswered.
+    virtual void refuse_waiting() = 0;
+};
+
 class FaxLine {
 public:
     explicit FaxLine(LineSettings settings);
@@ -154,6 +173,28 @@ public:
     // Whether a call to this number could be placed now: false while the
     // modem it is routed to is out of order (the event then waits).
     bool can_place(const std::string& number) const;
+
+    // The SIP line, set before start(); it must outlive the worker.
+    void set_sip_line(RoutedLine* line) { m_sip_line = line; }
+
+    // For routed lines, on the worker thread only:
+    // the user aborted the call or the manager is stopping;
+    bool call_cancelled() const { return m_abort || m_stopping; }
+    bool stopping() const { return m_stopping; }
+    // takes the line for an incoming call that rings (false: it is busy);
+    bool begin_ringing();
+    // whether a call that has rung `rings` times is to be answered now;
+    bool answer_due(int rings) const;
+    // the ringing call was answered, or went away unanswered;
+    void call_answered();
+    void call_missed();
+    void set_action(LineAction action);
+    void show_progress(const FaxProgress& progress, long long line_samples);
+    // the fax options of a call: ours (a fresh spool file to receive into
+    // when answering, the polled document to send if any);
+    FaxOptions fax_options(bool calling, const OutgoingCall* call);
+    // an incoming call has ended.
+    void publish_incoming(CallOutcome outcome) { publish(std::move(outcome)); }
 
 private:
     void run();
@@ -196,7 +237,6 @@ private:
     void refuse_waiting_callers();
     void record_result(const FaxEndpoint& fax, long long samples, bool canceled, bool too_long, CallOutcome& outcome);
     void publish(CallOutcome outcome);
-    void set_action(LineAction action);
     int ring_period_ms() const;
 
     LineSettings m_settings;
@@ -206,6 +246,7 @@ private:
     int m_notify_fd = -1;
     int m_t38_listen_fd = -1;  // TCP: calls from T.38 peers
     int m_t38_media_fd = -1;   // UDP: their T.38 packets
+    RoutedLine* m_sip_line = nullptr;
     std::atomic<bool> m_stopping { false };
     std::atomic<bool> m_abort { false };
     std::atomic<bool> m_manual_answer { false };

@@ -1,0 +1,164 @@
+// Faxes through SIP: boards registered with a real Kamailio fax each other
+// (on T.38, and on G.711 audio when the called board takes no T.38), and
+// SIPp plays the far ends that our boards never are: one that refuses T.38,
+// one that re-INVITEs us to T.38, a busy one, a caller who gives up.
+#include "sip_boards.h"
+
+#include <cmath>
+
+namespace sip_test {
+namespace {
+
+constexpr std::uint16_t CANT_GET_THROUGH = 0x0463;
+
+// A WAV file of G.711 mu-law: `seconds` of the fax answer tone (CED, 2100 Hz).
+std::string answer_tone_wav(int seconds)
+{
+    auto mu_law = [](int sample) {
+        const int bias = 0x84;
+        int sign = sample < 0 ? 0x80 : 0;
+        if (sample < 0)
+            sample = -sample;
+        sample = std::min(sample, 32635) + bias;
+        int exponent = 7;
+        for (int mask = 0x4000; (sample & mask) == 0 && exponent > 0; mask >>= 1)
+            --exponent;
+        int mantissa = (sample >> (exponent + 3)) & 0x0F;
+        return static_cast<char>(~(sign | (exponent << 4) | mantissa));
+    };
+    std::string data;
+    for (int i = 0; i < seconds * 8000; ++i)
+        data += mu_law(static_cast<int>(8000 * std::sin(2 * M_PI * 2100 * i / 8000.0)));
+    auto le = [](std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::string fmt = le(7, 2) + le(1, 2) + le(8000, 4) + le(8000, 4) + le(1, 2) + le(8, 2) + le(0, 2);
+    std::string wav = "WAVE" + std::string("fmt ") + le(static_cast<std::uint32_t>(fmt.size()), 4) + fmt + "fact" + le(4, 4)
+        + le(static_cast<std::uint32_t>(data.size()), 4) + "data" + le(static_cast<std::uint32_t>(data.size()), 4) + data;
+    return "RIFF" + le(static_cast<std::uint32_t>(wav.size()), 4) + wav;
+}
+
+class SipCalls : public SipBoards {
+protected:
+    // Board 1 (4711) dials numbers starting with 4 through SIP; board 2
+    // (4712) answers on the first ring. Numbers no board registered go to
+    // the trunk.
+    void two_boards(const std::string& board2_settings, const std::string& trunk = {})
+    {
+        start_kamailio({ { "4711", "first-secret" }, { "4712", "second-secret" } }, trunk);
+        ASSERT_TRUE(sip_board(1, "4711", "first-secret", {}, "4 sip\n9 sip\n"));
+        ASSERT_TRUE(sip_board(2, "4712", "second-secret", board2_settings));
+        for (int board = 0; board < 2; ++board)
+            ASSERT_TRUE(log_shows_within(*m_boards[board], "SIP registered", 10)) << m_boards[board]->log();
+    }
+
+    // The final status of board 1's event `handle` in its log queue.
+    std::int16_t final_status(std::uint16_t handle, int seconds)
+    {
+        for (const QueuedEvent& event : wait_for_events(1, LOG, 1, seconds))
+            if (event.handle == handle)
+                return event.header.event_status;
+        return 1;
+    }
+};
+
+TEST_F(SipCalls, ABoardFaxesAnotherThroughKamailioOnT38)
+{
+    two_boards("");
+    int handle = send_pages(1, "4712", 2);
+    ASSERT_GT(handle, 0);
+    std::vector<QueuedEvent> received = wait_for_events(2, RECEIVED, 1, 240);
+    ASSERT_EQ(received.size(), 1u) << m_boards[0]->log() << m_boards[1]->log() << m_kamailio->log();
+    expect_received_pages(2, received[0].handle, 2);
+    EXPECT_EQ(received[0].header.phone_number, "4711");
+    EXPECT_EQ(final_status(static_cast<std::uint16_t>(handle), 30), 0) << m_boards[0]->log();
+    EXPECT_TRUE(m_boards[0]->log().find("T.38") != std::string::npos) << m_boards[0]->log() << m_boards[1]->log();
+}
+
+TEST_F(SipCalls, ABoardWithoutT38TakesTheFaxOnG711)
+{
+    two_boards("sip_t38 = no\n");
+    int handle = send_pages(1, "4712", 1);
+    ASSERT_GT(handle, 0);
+    std::vector<QueuedEvent> received = wait_for_events(2, RECEIVED, 1, 240);
+    ASSERT_EQ(received.size(), 1u) << m_boards[0]->log() << m_boards[1]->log();
+    expect_received_pages(2, received[0].handle, 1);
+    EXPECT_EQ(final_status(static_cast<std::uint16_t>(handle), 30), 0);
+    // Board 1 asked for T.38 on hearing the answer tone; board 2 refused it.
+    EXPECT_NE(m_boards[0]->log().find("T.38 refused (488"), std::string::npos) << m_boards[0]->log();
+    EXPECT_EQ(m_boards[0]->log().find("switched to T.38"), std::string::npos) << m_boards[0]->log();
+}
+
+// A far end that answers our T.38 re-INVITE with 488: the call goes on as
+// audio (SIPp hears the BYE only when our board gives up on the fax).
+TEST_F(SipCalls, AFarEndRefusingT38KeepsTheCallOnAudio)
+{
+    std::uint16_t trunk_port = free_udp_port();
+    write_file(m_dir / "ced.wav", answer_tone_wav(4));
+    two_boards("", "127.0.0.2:" + std::to_string(trunk_port));
+    auto far_end = std::make_unique<BackgroundProgram>(
+        std::vector<std::string> { "sh", "-c", "cd '" + m_dir.path().string() + "' && exec sipp -sf " + sipp_scenario("uas_refuses_t38.xml")
+                                       + " -i 127.0.0.2 -p " + std::to_string(trunk_port)
+                                       + " -m 1 -timeout 150s -timeout_error -nostdin -mp " + std::to_string(free_udp_port() & ~1) },
+        m_dir / "sipp.log");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int handle = send_pages(1, "9000", 1);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(far_end->wait(160), 0) << far_end->output() << m_boards[0]->log();
+    EXPECT_TRUE(log_shows_within(*m_boards[0], "T.38 refused (488", 5)) << m_boards[0]->log();
+    EXPECT_EQ(m_boards[0]->log().find("switched to T.38"), std::string::npos);
+}
+
+// A caller (an allowed host) that moves the call to T.38 itself gets a T.38
+// answer with the Annex D attributes; its number comes from
+// P-Asserted-Identity.
+TEST_F(SipCalls, AFarEndThatReinvitesUsToT38GetsAT38Answer)
+{
+    start_kamailio({ { "4711", "secret" } });
+    CasManager* board = sip_board(1, "4711", "secret", "sip_allowed_hosts = 127.0.0.2\n");
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(log_shows_within(*board, "SIP registered", 10)) << board->log();
+    RunResult call = sipp("uac_reinvites_to_t38.xml", "127.0.0.2", sip_port(1), { "-mp", std::to_string(free_udp_port() & ~1) });
+    EXPECT_EQ(call.code, 0) << call.out << call.err << board->log();
+    EXPECT_TRUE(log_shows_within(*board, "SIP call 1 from +4930123456", 5)) << board->log();
+    EXPECT_TRUE(log_shows_within(*board, "the far end switched to T.38", 5)) << board->log();
+    EXPECT_TRUE(log_shows_within(*board, "call from +4930123456", 20)) << board->log();
+}
+
+TEST_F(SipCalls, ABusyFarEndEndsTheEventAsCannotGetThrough)
+{
+    std::uint16_t trunk_port = free_udp_port();
+    two_boards("", "127.0.0.2:" + std::to_string(trunk_port));
+    BackgroundProgram far_end({ "sipp", "-sf", sipp_scenario("uas_busy.xml"), "-i", "127.0.0.2", "-p", std::to_string(trunk_port),
+                                "-m", "1", "-timeout", "30s", "-timeout_error", "-nostdin" },
+                              m_dir / "sipp-busy.log");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int handle = send_pages(1, "9486", 1);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(final_status(static_cast<std::uint16_t>(handle), 40), -static_cast<std::int16_t>(CANT_GET_THROUGH))
+        << m_boards[0]->log();
+    EXPECT_TRUE(log_shows_within(*m_boards[0], "number 9486 busy (486", 5)) << m_boards[0]->log();
+    EXPECT_EQ(far_end.wait(10), 0) << far_end.output();
+}
+
+// A caller who gives up while the board rings leaves the line free: the
+// next call rings again (a line left busy would answer it 486).
+TEST_F(SipCalls, ACancelWhileRingingLeavesTheLineFree)
+{
+    start_kamailio({ { "4711", "secret" } });
+    CasManager* board = sip_board(1, "4711", "secret", "sip_allowed_hosts = 127.0.0.2\n", {}, 4);
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(log_shows_within(*board, "SIP registered", 10)) << board->log();
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        RunResult cancelled = sipp("uac_cancel_while_ringing.xml", "127.0.0.2", sip_port(1));
+        EXPECT_EQ(cancelled.code, 0) << cancelled.out << cancelled.err << board->log();
+    }
+    EXPECT_EQ(board->log().find("call from"), std::string::npos) << board->log();
+}
+
+} // namespace
+} // namespace sip_test
