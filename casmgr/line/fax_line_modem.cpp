@@ -49,7 +49,7 @@ void trace_modem(FaxModem& modem)
 // past its limit is stopped there.
 class WatchedSession : public ClassOneSession {
 public:
-    WatchedSession(ModemChannel& modem, const FaxOptions& options, bool answered, const std::atomic<bool>& stop,
+    WatchedSession(FaxModem& modem, const FaxOptions& options, bool answered, const std::atomic<bool>& stop,
                    std::function<void(const FaxEndpoint&)> watch)
         : ClassOneSession(modem, options, answered, stop)
         , m_watch(std::move(watch))
@@ -113,7 +113,7 @@ void FaxLine::open_modem()
         m_modem_ready = true;
         m_modem_down = false;
         m_modem_fault.clear();
-        notice("modem " + m_modem->device() + " ready: Class 1, up to " + std::to_string(m_modem->capabilities().max_bit_rate())
+        notice("modem " + m_modem->device() + " ready: Class 1, up to " + std::to_string(m_modem->max_bit_rate())
                + " bit/s");
         return;
     }
@@ -239,7 +239,7 @@ void FaxLine::answer_modem_call()
     options.calling = false;
     options.local_ident = m_settings.local_ident;
     options.ecm = m_settings.ecm;
-    options.max_bit_rate = std::min(m_settings.max_bit_rate, m_modem->capabilities().max_bit_rate());
+    options.max_bit_rate = std::min(m_settings.max_bit_rate, m_modem->max_bit_rate());
     {
         std::lock_guard lock(m_mutex);
         options.send_file = m_polled_document;
@@ -295,7 +295,7 @@ CallOutcome FaxLine::place_modem_call(const OutgoingCall& call, const std::strin
     options.calling = true;
     options.local_ident = call.local_ident.empty() ? m_settings.local_ident : call.local_ident;
     options.ecm = m_settings.ecm;
-    options.max_bit_rate = std::min(m_settings.max_bit_rate, m_modem->capabilities().max_bit_rate());
+    options.max_bit_rate = std::min(m_settings.max_bit_rate, m_modem->max_bit_rate());
     options.page_header = call.page_header;
     options.send_file = call.send_file;
     options.receive_file = call.receive_file;
@@ -327,7 +327,7 @@ void FaxLine::run_modem_session(bool answered, const FaxOptions& options, CallOu
         m_status.remote_ident = progress.remote_ident;
         m_status.connect_seconds = static_cast<int>(std::chrono::duration_cast<seconds>(now - started).count());
     };
-    WatchedSession session(m_modem->channel(), options, answered, m_session_stop, watch);
+    WatchedSession session(*m_modem, options, answered, m_session_stop, watch);
     ModemSessionEnd end = session.run();
     long long samples = std::chrono::duration_cast<milliseconds>(Clock::now() - started).count() * SAMPLE_RATE / 1000;
     if (end == ModemSessionEnd::device_gone)
