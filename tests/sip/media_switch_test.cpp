@@ -105,6 +105,30 @@ TEST_F(MediaCalls, AnAudioCallSwitchesToT38WhenTheCallerHearsTheFaxAndThePagesAr
     expect_pages_equal(result.answerer.received_file, m_pages / "sent.tif", 2);
 }
 
+TEST_F(MediaCalls, ASwitchAfterAPageOnAudioNeitherLosesNorRepeatsAPage)
+{
+    make_fax_tiff(m_pages / "sent.tif", 3, false);
+    std::atomic<bool> switched { false };
+    MediaSettings caller_settings, answerer_settings;
+    caller_settings.detect_fax_tones = answerer_settings.detect_fax_tones = false;
+    // A far end that re-INVITEs late: once the first page is confirmed.
+    caller_settings.on_progress = [&](const FaxProgress& progress, long long) {
+        if (progress.pages >= 1 && !switched.exchange(true)) {
+            m_caller->switch_to_t38(answerer_address(m_answerer->udptl_port()), {});
+            m_answerer->switch_to_t38(caller_address(m_caller->udptl_port()), {});
+        }
+    };
+    open_pair(caller_settings, answerer_settings);
+    CallResult result = run_audio_call(PAYLOAD_PCMU, m_pages / "sent.tif", {});
+
+    EXPECT_EQ(result.caller.cas_error, line_error::NONE) << result.caller.reason;
+    EXPECT_EQ(result.answerer.cas_error, line_error::NONE) << result.answerer.reason;
+    EXPECT_TRUE(m_caller->counts().switched_to_t38);
+    EXPECT_EQ(result.caller.pages, 3);
+    EXPECT_EQ(result.answerer.pages, 3);
+    expect_pages_equal(result.answerer.received_file, m_pages / "sent.tif", 3);
+}
+
 struct DropCase {
     const char* name;
     bool after_switch;  // the far end drops after both moved to T.38

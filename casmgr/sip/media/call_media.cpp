@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
 #include <random>
@@ -90,6 +91,63 @@ int modems_up_to(int bit_rate)
     return bit_rate >= 14400 ? 14400 : bit_rate >= 9600 ? 9600 : bit_rate >= 7200 ? 7200 : 4800;
 }
 
+// Appends every page of `from` to `to` as it stands (tags and compressed
+// strips); false when either cannot be read or written.
+bool append_tiff_pages(const std::string& to, const std::string& from)
+{
+    TIFF* in = TIFFOpen(from.c_str(), "r");
+    if (!in)
+        return false;
+    TIFF* out = TIFFOpen(to.c_str(), "a");
+    if (!out) {
+        TIFFClose(in);
+        return false;
+    }
+    bool ok = true;
+    do {
+        std::uint32_t width = 0, length = 0, rows = 0, options = 0;
+        std::uint16_t bits = 1, samples = 1, compression = 1, photometric = 0, fill = 1, unit = 2;
+        float x_resolution = 0, y_resolution = 0;
+        TIFFGetField(in, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(in, TIFFTAG_IMAGELENGTH, &length);
+        TIFFGetFieldDefaulted(in, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetFieldDefaulted(in, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetFieldDefaulted(in, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetFieldDefaulted(in, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFGetFieldDefaulted(in, TIFFTAG_FILLORDER, &fill);
+        TIFFGetFieldDefaulted(in, TIFFTAG_RESOLUTIONUNIT, &unit);
+        TIFFGetFieldDefaulted(in, TIFFTAG_ROWSPERSTRIP, &rows);
+        TIFFGetField(in, TIFFTAG_XRESOLUTION, &x_resolution);
+        TIFFGetField(in, TIFFTAG_YRESOLUTION, &y_resolution);
+        TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(out, TIFFTAG_IMAGELENGTH, length);
+        TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, bits);
+        TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(out, TIFFTAG_COMPRESSION, compression);
+        TIFFSetField(out, TIFFTAG_PHOTOMETRIC, photometric);
+        TIFFSetField(out, TIFFTAG_FILLORDER, fill);
+        TIFFSetField(out, TIFFTAG_RESOLUTIONUNIT, unit);
+        TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, rows);
+        TIFFSetField(out, TIFFTAG_XRESOLUTION, x_resolution);
+        TIFFSetField(out, TIFFTAG_YRESOLUTION, y_resolution);
+        if (compression == COMPRESSION_CCITTFAX3 && TIFFGetField(in, TIFFTAG_GROUP3OPTIONS, &options))
+            TIFFSetField(out, TIFFTAG_GROUP3OPTIONS, options);
+        if (compression == COMPRESSION_CCITTFAX4 && TIFFGetField(in, TIFFTAG_GROUP4OPTIONS, &options))
+            TIFFSetField(out, TIFFTAG_GROUP4OPTIONS, options);
+        std::vector<std::uint8_t> strip;
+        for (tstrip_t i = 0; ok && i < TIFFNumberOfStrips(in); ++i) {
+            tmsize_t size = TIFFRawStripSize(in, i);
+            strip.resize(static_cast<std::size_t>(std::max<tmsize_t>(size, 0)));
+            ok = size > 0 && TIFFReadRawStrip(in, i, strip.data(), size) == size
+                && TIFFWriteRawStrip(out, i, strip.data(), size) == size;
+        }
+        ok = ok && TIFFWriteDirectory(out);
+    } while (ok && TIFFReadDirectory(in));
+    TIFFClose(in);
+    TIFFClose(out);
+    return ok;
+}
+
 } // namespace
 
 // The state of the call in progress, on the worker's stack.
@@ -109,6 +167,9 @@ struct CallMedia::Call {
     // Pages sent or received on audio before the switch.
     int pages_before = 0;
     bool sent_before = false;
+    // Pages received on audio before the switch, set aside while T.38
+    // writes the receive file afresh; empty: none.
+    std::string pages_received_on_audio;
 
     long long samples = 0;
     Clock::time_point last_heard;
@@ -245,8 +306,12 @@ void CallMedia::start_t38(Call& call, const T38Switch& request)
     } else if (call.fax) {
         call.pages_before = call.fax->progress().pages;
         call.sent_before = call.fax->sent_pages();
-        call.fax.reset();
+        call.fax.reset();  // closes the page files
         call.jitter.reset();
+        const std::string& received = call.options.receive_file;
+        if (!call.sent_before && call.pages_before > 0 && !received.empty()
+            && std::rename(received.c_str(), (received + ".audio").c_str()) == 0)
+            call.pages_received_on_audio = received + ".audio";
     }
     const T38Parameters& p = request.parameters;
     std::size_t max_datagram = static_cast<std::size_t>(
@@ -343,6 +408,23 @@ void CallMedia::t38_step(Call& call)
     });
     if (call.channel->counts().received != before)
         call.last_heard = Clock::now();
+}
+
+// The pages received on audio first, then those received on T.38, in the
+// receive file; should the two not join, the audio pages stay as they were.
+void CallMedia::keep_pages_received_on_audio(Call& call, CallOutcome& outcome)
+{
+    const std::string& received = call.options.receive_file;
+    const std::string& audio = call.pages_received_on_audio;
+    if (outcome.pages > call.pages_before && !append_tiff_pages(audio, received)) {
+        outcome.pages = call.pages_before;
+        if (outcome.cas_error == line_error::NONE) {
+            outcome.cas_error = line_error::DISK_FULL;
+            outcome.reason = "cannot join the pages received before and after the switch to T.38";
+        }
+    }
+    std::rename(audio.c_str(), received.c_str());
+    outcome.received_file = received;
 }
 
 void CallMedia::run(Call& call, CallOutcome& outcome)
@@ -458,6 +540,8 @@ void CallMedia::run(Call& call, CallOutcome& outcome)
     }
     call.channel.reset();
     call.fax.reset();  // closes the page files
+    if (!call.pages_received_on_audio.empty())
+        keep_pages_received_on_audio(call, outcome);
     if (call.rtp_connected) {
         sockaddr unspecified {};
         unspecified.sa_family = AF_UNSPEC;

@@ -10,8 +10,9 @@
 //
 // The switch to T.38 starts a fresh T.38 terminal on the same call, as PBXs
 // and fax ATAs do: the far end's T.30 starts over on T.38 too. Far ends
-// switch before the first page; pages already confirmed on audio are not
-// sent again.
+// switch before the first page; should one switch later, pages confirmed on
+// audio are not sent again, and pages received on audio come first in the
+// receive file, followed by those received on T.38.
 //
 // Hostile peers: datagrams from any address but the negotiated one are
 // dropped (the sockets are connected to it, and the source is checked too),
@@ -143,6 +144,7 @@ private:
     void audio_step(Call& call);
     void t38_step(Call& call);
     void start_t38(Call& call, const T38Switch& request);
+    void keep_pages_received_on_audio(Call& call, CallOutcome& outcome);
     std::optional<T38Switch> take_switch_request();
     static void on_tone(void* user, int tone, int level, int delay);
 
