@@ -240,15 +240,13 @@ void ClassOneSession::transmit()
     }
 }
 
-void ClassOneSession::transmit_silence(int milliseconds)
+// T.30 asks for a pause only before it ends the call, so that an audio
+// path drains its last frame. A Class 1 modem has put everything on the
+// line once it answered OK, and a far end that hangs up at once would
+// leave an +FTS unanswered: the pause is done at once here. The gap before
+// any later transmission still comes from start_transmit().
+void ClassOneSession::transmit_silence(int)
 {
-    int tens = std::clamp((milliseconds + 9) / 10, 1, 255);
-    ModemReply reply = m_modem.command("+FTS=" + std::to_string(tens), COMMAND_TIMEOUT);
-    if (reply.result == ModemResult::gone) {
-        lose_line(ModemSessionEnd::device_gone, "the modem went away");
-        return;
-    }
-    m_last_signal = LastSignal::none;  // the pause is the gap
     step_complete();
 }
 
