@@ -265,7 +265,8 @@ bool ClassOneSession::start_transmit(const std::string& command)
     } else if (m_last_signal == LastSignal::ours) {
         reply = m_modem.command("+FTS=" + std::to_string(GAP_TENS), COMMAND_TIMEOUT);
     }
-    if (reply.result != ModemResult::gone)
+    // NO CARRIER to a gap: the call has dropped.
+    if (reply.result != ModemResult::gone && reply.result != ModemResult::no_carrier)
         reply = m_modem.command(command, COMMAND_TIMEOUT);
     tick();
     if (reply.result != ModemResult::connect) {
