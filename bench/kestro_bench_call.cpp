@@ -98,22 +98,20 @@ int submit(const std::string& dir, int count, const std::string& number)
     ::localtime_r(&now, &local);
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time({ local.tm_hour, local.tm_min, 0 });
-    header.file_count = static_cast<std::uint16_t>(count);
-    HeaderBytes encoded = encode_header(header);
-    std::vector<std::uint8_t> bytes(encoded.begin(), encoded.end());
+    std::vector<FileTransferRecord> records;
     for (int page = 1; page <= count; ++page) {
         FileTransferRecord record;
         record.file_type = FILE_TYPE_PCX;
         record.file_path = page_name(dir, page);
-        RecordBytes r = encode_record(record);
-        bytes.insert(bytes.end(), r.begin(), r.end());
+        records.push_back(record);
     }
+    std::vector<std::uint8_t> bytes = ControlFile::build(header, {}, records).take_bytes();
     std::string path = dir + "/task.ctl";
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0)
         return 1;
     select_board(0xCB);
-    int handle = cas_submit_task(path);
+    int handle = cas_submit_task(path).value();
     return handle > 0 ? 0 : 1;
 }
 
@@ -128,7 +126,7 @@ int main(int argc, char** argv)
         return run_pair(args[1]);
     if (args.size() == 3 && args[0] == "answer") {
         select_board(static_cast<std::uint8_t>(0xCA + std::atoi(args[1].c_str())));
-        return cas_autoreceive_set(static_cast<std::uint8_t>(std::atoi(args[2].c_str()))) >= 0 ? 0 : 1;
+        return cas_autoreceive_set(static_cast<std::uint8_t>(std::atoi(args[2].c_str()))).value() >= 0 ? 0 : 1;
     }
     if (args.size() == 4 && args[0] == "submit")
         return submit(args[1], std::atoi(args[2].c_str()), args[3]);

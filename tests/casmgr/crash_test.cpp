@@ -29,24 +29,6 @@ pid_t kill_later(pid_t victim, std::chrono::microseconds delay)
     return killer;
 }
 
-std::string tag_of(const std::string& control_file)
-{
-    return get_text(std::span(reinterpret_cast<const std::uint8_t*>(control_file.data()), control_file.size()), 59, 64);
-}
-
-// The submitted bytes as the store keeps them: status waiting, and the
-// sequence number in bytes 129 to 132 ignored.
-bool same_event(std::string stored, std::string submitted)
-{
-    if (stored.size() != submitted.size() || stored.size() < 133)
-        return false;
-    submitted[2] = 1;
-    submitted[3] = 0;
-    for (std::size_t i = 129; i < 133; ++i)
-        stored[i] = submitted[i] = 0;
-    return stored == submitted;
-}
-
 using CrashTest = ManagerTest;
 
 TEST_F(CrashTest, KilledManagerLosesDuplicatesAndCorruptsNothing)
@@ -67,7 +49,7 @@ TEST_F(CrashTest, KilledManagerLosesDuplicatesAndCorruptsNothing)
             std::string bytes = control_file_bytes(send_header(tag, 0x5A21, static_cast<std::uint16_t>(serial)), cover,
                                                    { file_record("/tmp/doc" + std::to_string(serial) + ".pcx") });
             submitted[tag] = bytes;
-            int handle = submit(bytes);
+            int handle = submit(bytes).value();
             if (handle < 0)
                 break;
             ASSERT_FALSE(acknowledged.contains(handle)) << "handle " << handle << " given twice";
@@ -81,13 +63,13 @@ TEST_F(CrashTest, KilledManagerLosesDuplicatesAndCorruptsNothing)
     // Every queued event is one of the submissions, whole, and each
     // submission is there at most once; each acknowledged one exactly there.
     std::map<std::string, int> queued;  // tag -> handle
-    for (int handle = cas_find_first(0xFFFF, 0, 0); handle >= 0; handle = cas_find_next(0)) {
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0);
+    for (int handle = cas_find_first(0xFFFF, 0, 0).value(); handle >= 0; handle = cas_find_next(0).value()) {
+        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0).value();
         ASSERT_GE(fd, 0);
         std::string stored = read_descriptor(fd);
         std::string tag = tag_of(stored);
         ASSERT_TRUE(submitted.contains(tag)) << "unknown event " << handle;
-        EXPECT_TRUE(same_event(stored, submitted[tag])) << tag;
+        EXPECT_TRUE(same_stored_event(stored, submitted[tag])) << tag;
         EXPECT_FALSE(queued.contains(tag)) << tag << " queued twice";
         queued[tag] = handle;
     }

@@ -473,7 +473,7 @@ TEST_F(Exchange, AGroupMemberSendsWhatItCanReadAndNothingElse)
     EXPECT_NE(refused.code, 0) << refused.out;
     select_board(0xCB);
     std::uint16_t pending = 0, cx = 0;
-    EXPECT_EQ(cas_queue_status(0, pending, cx), 0);
+    EXPECT_EQ(cas_queue_status(0, pending, cx).code(), CasCode::none);
     EXPECT_EQ(pending, 0);
     EXPECT_EQ(wait_for_events(1, LOG, 2).size(), 2u);
 }
@@ -491,9 +491,9 @@ TEST_F(Exchange, APollingBoardCollectsTheDocumentHeldForIt)
     // Board 2 holds the document once its polled send event runs.
     select_board(0xCC);
     std::array<std::uint8_t, 511> status {};
-    for (int i = 0; i < 500 && cas_event_status(status) < 0; ++i)
+    for (int i = 0; i < 500 && cas_event_status(status).value() < 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(cas_event_status(status), 0);
+    ASSERT_GE(cas_event_status(status).value(), 0);
     ASSERT_GT(submit(1, poll, {}), 0);
 
     EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, 0) << m_boards[0]->log();
@@ -627,22 +627,19 @@ TEST_F(Exchange, ACallCutAfterTheFirstPageKeepsThatPageWithTheError)
     ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX), document(pcx_page(2), FILE_TYPE_PCX) }), 0);
     // The receiving board's event status counts the pages as they come.
     select_board(0xCC);
-    std::array<std::uint8_t, 511> status {};
+    EventStatusBytes status {};
     ControlFileHeader receiving;
     for (int i = 0; i < 3000 && receiving.page_count < 1; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (cas_event_status(status) >= 0) {
-            HeaderBytes bytes {};
-            std::copy_n(status.begin(), CONTROL_HEADER_SIZE, bytes.begin());
-            receiving = decode_header(bytes);
-        }
+        if (cas_event_status(status).value() >= 0)
+            receiving = decode_event_status(status).header;
     }
     ASSERT_EQ(receiving.page_count, 1);
     EXPECT_EQ(receiving.event_type, EVENT_RECEIVE);
     EXPECT_EQ(receiving.event_status, STATUS_RECEIVING);
     EXPECT_EQ(receiving.station_id, "BOARD 1");
     select_board(0xCB);
-    EXPECT_EQ(cas_abort_event(), 0);
+    EXPECT_EQ(cas_abort_event().code(), CasCode::none);
 
     EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, -0x0464);
     QueuedEvent kept = wait_for_events(2, RECEIVED, 1).at(0);
@@ -667,17 +664,13 @@ TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
 
     // Wait for the handshake to begin, then cancel as KSABORT does.
     wait_until_in_call(1);
-    std::array<std::uint8_t, 511> status {};
-    EXPECT_GE(cas_event_status(status), 0);
-    HeaderBytes running {};
-    std::copy_n(status.begin(), CONTROL_HEADER_SIZE, running.begin());
-    ControlFileHeader header = decode_header(running);
-    EXPECT_EQ(header.phone_number, "555-1002");
-    EXPECT_EQ(header.event_status, STATUS_SENDING);
-    RecordBytes current {};
-    std::copy_n(status.begin() + CONTROL_HEADER_SIZE, FILE_RECORD_SIZE, current.begin());
-    EXPECT_EQ(decode_record(current).file_path, documents[0].file_path) << "the file in transfer";
-    EXPECT_EQ(cas_abort_event(), 0);
+    EventStatusBytes status {};
+    EXPECT_GE(cas_event_status(status).value(), 0);
+    EventStatus running = decode_event_status(status);
+    EXPECT_EQ(running.header.phone_number, "555-1002");
+    EXPECT_EQ(running.header.event_status, STATUS_SENDING);
+    EXPECT_EQ(running.current_file.file_path, documents[0].file_path) << "the file in transfer";
+    EXPECT_EQ(cas_abort_event().code(), CasCode::none);
 
     QueuedEvent canceled = wait_for_events(1, LOG, 1).at(0);
     EXPECT_EQ(canceled.header.event_status, -0x0464);

@@ -103,20 +103,18 @@ protected:
         header.transfer_type = transfer;
         fs::path task = m_dir.path() / "task.tmp";
         write_file(task, control_file_bytes(header, {}, { file_record(document.string(), file_type) }));
-        return cas_submit_task(task.string());
+        return cas_submit_task(task.string()).value();
     }
 
     std::optional<ControlFileHeader> logged(std::uint16_t handle)
     {
-        int fd = cas_open_file(handle, 0, 2);
+        int fd = cas_open_file(handle, 0, 2).value();
         if (fd < 0)
             return std::nullopt;
         std::string bytes = read_descriptor(fd);
         if (bytes.size() < CONTROL_HEADER_SIZE)
             return std::nullopt;
-        HeaderBytes header;
-        std::copy_n(bytes.begin(), CONTROL_HEADER_SIZE, header.begin());
-        return decode_header(header);
+        return decode_event(handle, bytes).header;
     }
 
     ControlFileHeader wait_logged(std::uint16_t handle)
@@ -225,7 +223,7 @@ TEST_F(PoisonTest, AFaxOfPagesMetresLongIsCutAndStoredWithinBoundedMemory)
         run_ok("pbmmake -white 1728 32767 | pamtotiff -g4 -xresolution 204 -yresolution 98 "
                + std::string(page ? "-append " : "") + "-output " + tiff.string());
     start_manager({ "-n", "5550002" });
-    ASSERT_GE(cas_autoreceive_set(1), 0);
+    ASSERT_GE(cas_autoreceive_set(1).value(), 0);
 
     TempDir spool;
     LineSettings settings;
@@ -251,15 +249,12 @@ TEST_F(PoisonTest, AFaxOfPagesMetresLongIsCutAndStoredWithinBoundedMemory)
 
     std::optional<ControlFileHeader> received;
     for (int i = 0; i < 3000 && !received; ++i) {
-        int handle = cas_find_first(0xFFFF, 0, 1);
+        int handle = cas_find_first(0xFFFF, 0, 1).value();
         if (handle >= 0) {
-            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 1);
+            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 1).value();
             std::string bytes = fd >= 0 ? read_descriptor(fd) : std::string();
-            if (bytes.size() >= CONTROL_HEADER_SIZE) {
-                HeaderBytes header;
-                std::copy_n(bytes.begin(), CONTROL_HEADER_SIZE, header.begin());
-                received = decode_header(header);
-            }
+            if (bytes.size() >= CONTROL_HEADER_SIZE)
+                received = decode_event(static_cast<std::uint16_t>(handle), bytes).header;
         }
         if (!received)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -18,6 +18,7 @@
 #include "cas.h"
 
 #include "cas_protocol.h"
+#include "fd.h"
 
 #include <array>
 #include <cstdio>
@@ -39,10 +40,16 @@ int number(const char* text)
     return static_cast<int>(std::strtol(text, nullptr, 0));
 }
 
-int report(int result)
+// Prints a request's answer as the manager gives it (AX): a value, or the
+// negated CAS code.
+int report(int answer)
 {
-    std::printf("%d\n", result);
-    return result < 0 ? 1 : 0;
+    std::printf("%d\n", answer);
+    return answer < 0 ? 1 : 0;
+}
+int report(CasResult result)
+{
+    return report(result.ok() ? result.value() : cas_failure(result.code()));
 }
 
 // A move request whose path is not the file passed with it.
@@ -67,8 +74,8 @@ int forged_move(std::uint16_t handle, std::uint16_t file, const char* destinatio
     std::vector<std::uint8_t> bytes(header.begin(), header.end());
     bytes.insert(bytes.end(), request.payload.begin(), request.payload.end());
     std::array<std::uint8_t, cas::REPLY_HEADER_SIZE> reply_bytes {};
-    int unused = -1;
-    if (!cas::send_with_descriptor(connection, bytes, target) || !cas::receive_with_descriptor(connection, reply_bytes, unused))
+    Fd unused;
+    if (send_with_descriptor(connection, bytes, target) != 0 || receive_with_descriptor(connection, reply_bytes, unused) != 0)
         return -1;
     std::size_t length = 0;
     auto reply = cas::decode_reply_header(reply_bytes, length);
@@ -160,10 +167,11 @@ int main(int argc, char** argv)
                                       static_cast<std::uint16_t>(number(argv[4])),
                                       static_cast<std::uint8_t>(number(argv[2]))));
     if (command == "open" && argc == 5) {
-        int fd = cas_open_file(static_cast<std::uint16_t>(number(argv[3])), static_cast<std::uint16_t>(number(argv[4])),
-                               static_cast<std::uint8_t>(number(argv[2])));
-        if (fd < 0)
-            return report(fd);
+        CasResult opened = cas_open_file(static_cast<std::uint16_t>(number(argv[3])), static_cast<std::uint16_t>(number(argv[4])),
+                                         static_cast<std::uint8_t>(number(argv[2])));
+        if (!opened.ok())
+            return report(opened);
+        int fd = opened.value();
         char buffer[4096];
         ssize_t n;
         while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
@@ -173,10 +181,10 @@ int main(int argc, char** argv)
     }
     if (command == "list" && argc == 3) {
         auto queue = static_cast<std::uint8_t>(number(argv[2]));
-        int handle = cas_find_first(0xFFFF, 0, queue);
-        for (; handle >= 0; handle = cas_find_next(queue))
-            std::printf("%d\n", handle);
-        return handle == -0x0204 ? 0 : 1;
+        CasResult found = cas_find_first(0xFFFF, 0, queue);
+        for (; found.ok() && found.value() >= 0; found = cas_find_next(queue))
+            std::printf("%d\n", found.value());
+        return found.code() == CasCode::no_more_events ? 0 : 1;
     }
     if (command == "forged-move" && argc == 6)
         return report(forged_move(static_cast<std::uint16_t>(number(argv[2])), static_cast<std::uint16_t>(number(argv[3])),

@@ -86,24 +86,15 @@ fs::path Boards::pcx_page(int page, int height)
 int Boards::submit(int board_number, ControlFileHeader header, const std::vector<FileTransferRecord>& records,
                    const std::string& cover_text)
 {
-    header.file_count = static_cast<std::uint16_t>(records.size());
-    header.record_offset = static_cast<std::uint16_t>(CONTROL_HEADER_SIZE + cover_text.size());
     std::time_t now = std::time(nullptr);
     std::tm local {};
     ::localtime_r(&now, &local);
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time({ local.tm_hour, local.tm_min, 0 });
-    HeaderBytes encoded = encode_header(header);
-    std::string bytes(encoded.begin(), encoded.end());
-    bytes += cover_text;
-    for (const FileTransferRecord& record : records) {
-        RecordBytes r = encode_record(record);
-        bytes.append(r.begin(), r.end());
-    }
     fs::path path = m_dir / ("task" + std::to_string(++m_tasks) + ".tmp");
-    write_file(path, bytes);
+    write_file(path, control_file_bytes(header, cover_text, records));
     select_board(static_cast<std::uint8_t>(0xCA + board_number));
-    return cas_submit_task(path);
+    return cas_submit_task(path).value();
 }
 
 std::vector<QueuedEvent> Boards::wait_for_events(int board_number, std::uint8_t queue, std::size_t count, int seconds)
@@ -112,8 +103,8 @@ std::vector<QueuedEvent> Boards::wait_for_events(int board_number, std::uint8_t 
     std::vector<QueuedEvent> events;
     for (int i = 0; i < seconds * 50; ++i) {
         events.clear();
-        for (int handle = cas_find_first(0xFFFF, 0, queue); handle >= 0; handle = cas_find_next(queue)) {
-            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue);
+        for (int handle = cas_find_first(0xFFFF, 0, queue).value(); handle >= 0; handle = cas_find_next(queue).value()) {
+            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue).value();
             if (fd >= 0)
                 events.push_back(decode_event(static_cast<std::uint16_t>(handle), read_descriptor(fd)));
         }
@@ -129,7 +120,7 @@ std::vector<QueuedEvent> Boards::wait_for_events(int board_number, std::uint8_t 
 std::string Boards::received_file(int board_number, std::uint16_t handle, int file)
 {
     select_board(static_cast<std::uint8_t>(0xCA + board_number));
-    int fd = cas_open_file(handle, static_cast<std::uint16_t>(file), RECEIVED);
+    int fd = cas_open_file(handle, static_cast<std::uint16_t>(file), RECEIVED).value();
     EXPECT_GE(fd, 0);
     return fd >= 0 ? read_descriptor(fd) : std::string {};
 }
