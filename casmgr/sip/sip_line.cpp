@@ -230,7 +230,10 @@ CallOutcome SipLine::place(const OutgoingCall& call, const std::string& digits)
     local.pcmu = remote->payload == SDP_PCMU;
     local.pcma = !local.pcmu;
     m_agent.set_local_media(id, local);
-    m_active = ActiveCall { id, local, media.get() };
+    m_active = ActiveCall {};
+    m_active.id = id;
+    m_active.local = local;
+    m_active.media = media.get();
     FaxOptions options = m_line.fax_options(true, &call);
     run_media(*remote, options, outcome);
     if (!call.receive_file.empty() && outcome.pages > 0)
@@ -289,13 +292,16 @@ void SipLine::take_call(const SipEvent& invite)
         local.kind = MediaKind::t38;
         local.port = local.t38_port;
     } else {
-        local.payload = invite.remote.pcmu ? SDP_PCMU : SDP_PCMA;
+        local.payload = invite.remote.payload;  // the caller's preferred law
         local.pcmu = local.payload == SDP_PCMU;
         local.pcma = !local.pcmu;
     }
     m_agent.answer(id, local);
     m_line.call_answered();
-    m_active = ActiveCall { id, local, media.get() };
+    m_active = ActiveCall {};
+    m_active.id = id;
+    m_active.local = local;
+    m_active.media = media.get();
     m_active.incoming = true;
     FaxOptions options = m_line.fax_options(false, nullptr);
     run_media(invite.remote, options, outcome);
