@@ -93,3 +93,44 @@ start_manager() {
         sleep 0.01
     done
 }
+
+# make_text_pages COUNT: five page images of typed text, the way business
+# faxes look (page1..page5 as .pbm and .pcx, 1728x2200), in the current
+# directory, and COUNT pages cycling through them split out as split000.pcx
+# and on, for the peers that take one page at a time (made untimed).
+make_text_pages() {
+    step "making the pages"
+    for variant in 1 2 3 4 5; do
+        awk -v v="$variant" 'BEGIN {
+            for (i = 1; i <= 140; i++)
+                printf "%03d/%d  Invoice line %d: %d units of part KX-%04d at $%d.%02d, net 30 days, ref %x\n",
+                       i, v, i * v, (i * 7 + v) % 90, i * 31 + v, (i * v) % 500, i % 100, i * 977 * v
+        }' > text$variant.txt
+        pbmtext -builtin fixed < text$variant.txt 2>/dev/null \
+            | pnmpad -white -width 1728 -height 2200 > page$variant.pbm
+        ppmtopcx page$variant.pbm > page$variant.pcx 2>/dev/null
+    done
+    i=0
+    while [ $i -lt "$1" ]; do
+        cp "page$((i % 5 + 1)).pcx" "split$(printf %03d $i).pcx"
+        i=$((i + 1))
+    done
+}
+
+# make_dcx NAME COUNT: a DCX fax of COUNT pages cycling through page1..page5.pcx.
+make_dcx() {
+    python3 - "$1" "$2" <<'PY'
+import struct, sys
+name, count = sys.argv[1], int(sys.argv[2])
+sources = [open(f"page{v}.pcx", "rb").read() for v in range(1, 6)]
+pages = [sources[i % 5] for i in range(count)]
+offset = 4 + 4 * (count + 1)
+table = [struct.pack("<I", 987654321)]
+for page in pages:
+    table.append(struct.pack("<I", offset))
+    offset += len(page)
+table.append(struct.pack("<I", 0))
+with open(name, "wb") as out:
+    out.write(b"".join(table) + b"".join(pages))
+PY
+}

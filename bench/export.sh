@@ -17,36 +17,8 @@ dcxexport="$build/bin/dcxexport"
 make_workspace
 cd "$work"
 
-# Five pages of typed text, the way business faxes look; the fax cycles
-# through them.
-for variant in 1 2 3 4 5; do
-    awk -v v="$variant" 'BEGIN {
-        for (i = 1; i <= 140; i++)
-            printf "%03d/%d  Invoice line %d: %d units of part KX-%04d at $%d.%02d, net 30 days, ref %x\n",
-                   i, v, i * v, (i * 7 + v) % 90, i * 31 + v, (i * v) % 500, i % 100, i * 977 * v
-    }' > text$variant.txt
-    pbmtext -builtin fixed < text$variant.txt 2>/dev/null \
-        | pnmpad -white -width 1728 -height 2200 > page$variant.pbm
-    ppmtopcx page$variant.pbm > page$variant.pcx 2>/dev/null
-done
-python3 - "$pages" <<'PY'
-import struct, sys
-count = int(sys.argv[1])
-sources = [open(f"page{v}.pcx", "rb").read() for v in range(1, 6)]
-pages = [sources[i % 5] for i in range(count)]
-offset = 4 + 4 * (count + 1)
-table = [struct.pack("<I", 987654321)]
-for page in pages:
-    table.append(struct.pack("<I", offset))
-    offset += len(page)
-table.append(struct.pack("<I", 0))
-with open("fax.dcx", "wb") as out:
-    out.write(b"".join(table) + b"".join(pages))
-for i in range(count):
-    # The netpbm chain gets the pages split out beforehand (not timed).
-    with open(f"split{i:03d}.pcx", "wb") as out:
-        out.write(sources[i % 5])
-PY
+make_text_pages "$pages"
+make_dcx fax.dcx "$pages"
 
 # measure LABEL OUTPUT COMMAND...: wall time in ms and the output's size.
 measure() {

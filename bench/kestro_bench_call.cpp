@@ -98,16 +98,14 @@ int submit(const std::string& dir, int count, const std::string& number)
     ::localtime_r(&now, &local);
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time({ local.tm_hour, local.tm_min, 0 });
-    header.file_count = static_cast<std::uint16_t>(count);
-    HeaderBytes encoded = encode_header(header);
-    std::vector<std::uint8_t> bytes(encoded.begin(), encoded.end());
+    std::vector<FileTransferRecord> records;
     for (int page = 1; page <= count; ++page) {
         FileTransferRecord record;
         record.file_type = FILE_TYPE_PCX;
         record.file_path = page_name(dir, page);
-        RecordBytes r = encode_record(record);
-        bytes.insert(bytes.end(), r.begin(), r.end());
+        records.push_back(record);
     }
+    std::vector<std::uint8_t> bytes = ControlFile::build(header, {}, records).take_bytes();
     std::string path = dir + "/task.ctl";
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0)

@@ -12,50 +12,17 @@ pages=100
 build_targets ksprint
 ksprint="$build/bin/ksprint"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestro-bench-print-XXXXXX")
+make_workspace
 cd "$work"
 
-# Five page images of typed text, the way business faxes look; the
-# 100-page file cycles through them.
-step "making the pages"
-for variant in 1 2 3 4 5; do
-    awk -v v="$variant" 'BEGIN {
-        for (i = 1; i <= 140; i++)
-            printf "%03d/%d  Invoice line %d: %d units of part KX-%04d at $%d.%02d, net 30 days, ref %x\n",
-                   i, v, i * v, (i * 7 + v) % 90, i * 31 + v, (i * v) % 500, i % 100, i * 977 * v
-    }' > text$variant.txt
-    pbmtext -builtin fixed < text$variant.txt 2>/dev/null \
-        | pnmpad -white -width 1728 -height 2200 > page$variant.pbm
-    ppmtopcx page$variant.pbm > page$variant.pcx 2>/dev/null
-done
-
-python3 - "$pages" <<'PY'
-import struct, sys
-count = int(sys.argv[1])
-sources = [open(f"page{v}.pcx", "rb").read() for v in range(1, 6)]
-def dcx(name, n):
-    pages = [sources[i % 5] for i in range(n)]
-    offset = 4 + 4 * (n + 1)
-    table = [struct.pack("<I", 987654321)]
-    for page in pages:
-        table.append(struct.pack("<I", offset))
-        offset += len(page)
-    table.append(struct.pack("<I", 0))
-    with open(name, "wb") as out:
-        out.write(b"".join(table) + b"".join(pages))
-dcx("fax.dcx", count)
-dcx("fax10.dcx", 10)
-for i in range(count):
-    # The peers get the pages split out beforehand (not timed).
-    with open(f"split{i:03d}.pcx", "wb") as out:
-        out.write(sources[i % 5])
-PY
+make_text_pages "$pages"
+make_dcx fax.dcx "$pages"
+make_dcx fax10.dcx 10
 i=0
 while [ $i -lt $pages ]; do
     ln -s "page$((i % 5 + 1)).pbm" "split$(printf %03d $i).pbm"
     i=$((i + 1))
 done
-
 
 # measure LABEL COMMAND...: wall time and peak resident memory of one run.
 measure() {

@@ -2,6 +2,7 @@
 // queue (CASMGR.CFG, read by the manager when it starts).
 #include "cas.h"
 #include "cas_errors.h"
+#include "fd.h"
 #include "frame.h"
 #include "manager_config.h"
 
@@ -39,17 +40,9 @@ bool read_config(int fd, std::vector<std::uint8_t>& bytes)
         || static_cast<std::size_t>(info.st_size) > CONFIG_READ_LIMIT)
         return false;
     bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return got >= CONFIG_SIZE;
+    ssize_t got = read_all(fd, bytes.data(), bytes.size());
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes.size() >= CONFIG_SIZE;
 }
 
 // At most three characters of one line; end of input is Enter.
@@ -64,44 +57,16 @@ std::string read_answer()
     return line.substr(0, LONGEST_ANSWER);
 }
 
-bool write_all(int fd, const std::vector<std::uint8_t>& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Replaces the file as a whole: a temporary file beside it, synced, renamed
-// over it, and the directory synced, so that a failed write leaves the
-// manager's settings as they were. The temporary name is one the manager
-// removes at its start should KSLOG die half-way.
+// Replaces the file as a whole (see FileReplacement), so that a failed write
+// leaves the manager's settings as they were. The temporary name starts
+// ".tmp-", which the manager removes at its start should KSLOG die half-way.
 bool replace_config(const std::string& path, const std::vector<std::uint8_t>& bytes, mode_t mode)
 {
     std::size_t slash = path.rfind('/');
     std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string temporary = directory + ".tmp-kslog-" + std::to_string(::getpid()) + "-CASMGR.CFG";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
-    if (fd < 0)
-        return false;
-    bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory_fd >= 0) {
-        ::fsync(directory_fd);
-        ::close(directory_fd);
-    }
-    return true;
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    Fd directory_fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return directory_fd && replace_file(directory_fd.get(), name, bytes, ".tmp-kslog-", mode & 07777) == 0;
 }
 
 int change_log_limit()

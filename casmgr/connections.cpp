@@ -1,5 +1,6 @@
 #include "connections.h"
 
+#include "fd.h"
 #include "log.h"
 
 #include <algorithm>
@@ -259,37 +260,18 @@ void Connections::read_from(Client& client)
         wanted = *length - client.input.size();
     }
     std::array<std::uint8_t, cas::REQUEST_HEADER_SIZE + cas::MAX_PAYLOAD> buffer {};
-    iovec vector { buffer.data(), std::min(wanted, buffer.size()) };
-    msghdr message {};
-    message.msg_iov = &vector;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-    if (take_descriptor) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-    }
-    ssize_t got = ::recvmsg(client.fd, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    ReceivedDescriptors came;
+    ssize_t got = receive_once_with_descriptors(client.fd, std::span(buffer.data(), std::min(wanted, buffer.size())),
+                                                take_descriptor ? 1 : 0, came, MSG_DONTWAIT);
     if (got < 0 && (errno == EAGAIN || errno == EINTR))
         return;
-    std::size_t descriptors = 0;
-    for (cmsghdr* header = CMSG_FIRSTHDR(&message); take_descriptor && header; header = CMSG_NXTHDR(&message, header)) {
-        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
-            continue;
-        std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (std::size_t i = 0; i < count; ++i, ++descriptors) {
-            int fd;
-            std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
-            if (client.descriptor < 0)
-                client.descriptor = fd;
-            else
-                ::close(fd);
-        }
-    }
+    if (!came.descriptors.empty() && client.descriptor < 0)
+        client.descriptor = came.descriptors.front().release();
     if (got <= 0) {
         client.broken = true;
         return;
     }
-    if ((message.msg_flags & MSG_CTRUNC) || descriptors > 1) {
+    if (came.truncated || came.descriptors.size() > 1) {
         log_line("dropped a client that passed descriptors its request did not announce");
         client.broken = true;
         return;
@@ -354,21 +336,7 @@ void Connections::deliver_deferred()
 void Connections::flush(Client& client)
 {
     while (!client.broken && !client.output.empty()) {
-        iovec vector { client.output.data(), client.output.size() };
-        msghdr message {};
-        message.msg_iov = &vector;
-        message.msg_iovlen = 1;
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-        if (client.output_descriptor >= 0) {
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            cmsghdr* header = CMSG_FIRSTHDR(&message);
-            header->cmsg_level = SOL_SOCKET;
-            header->cmsg_type = SCM_RIGHTS;
-            header->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(header), &client.output_descriptor, sizeof(int));
-        }
-        ssize_t sent = ::sendmsg(client.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t sent = send_once_with_descriptor(client.fd, client.output, client.output_descriptor, MSG_DONTWAIT);
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0 && errno == EAGAIN)

@@ -180,7 +180,7 @@ int DocumentCopies::open_copy(const std::string& path) const
 {
     std::string directory = directory_of(path);
     if (directory.empty())
-        return -0x0305;
+        return cas_failure(CasCode::access_denied);
     int inner = ::openat(m_documents, directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (inner < 0)
         return cas_code_from_errno(errno);

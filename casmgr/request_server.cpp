@@ -2,6 +2,7 @@
 
 #include "cas_codes.h"
 #include "control_file.h"
+#include "fd.h"
 #include "log.h"
 #include "status_records.h"
 
@@ -74,20 +75,12 @@ std::optional<Bytes> read_client_file(int fd, int& code)
         return std::nullopt;
     }
     Bytes bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            code = cas_code_from_errno(errno);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
+    ssize_t got = read_all_at(fd, bytes.data(), bytes.size(), 0);
+    if (got < 0) {
+        code = cas_code_from_errno(errno);
+        return std::nullopt;
     }
-    bytes.resize(got);
+    bytes.resize(static_cast<std::size_t>(got));
     return bytes;
 }
 

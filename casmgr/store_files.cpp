@@ -1,5 +1,7 @@
 #include "store_files.h"
 
+#include "fd.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,22 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-int write_all(int fd, std::span<const std::uint8_t> bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        written += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
 
 std::string temporary_name(const std::string& name)
 {
@@ -78,19 +64,11 @@ std::optional<Bytes> StoreFiles::read_whole(int directory, const std::string& na
         return std::nullopt;
     }
     Bytes bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
+    ssize_t got = read_all_at(fd, bytes.data(), bytes.size(), 0);
     ::close(fd);
     // A file that shrank while being read is read again by the caller's next
     // attempt; what is returned is what was there.
-    bytes.resize(got);
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "cas_protocol.h"
 #include "control_file.h"
+#include "fd.h"
 #include "frame.h"
 
 #include <cerrno>
@@ -155,10 +156,11 @@ Exchange exchange(int connection, const cas::Request& request, int send_fd, cas:
     auto header = cas::encode_request_header(request);
     std::vector<std::uint8_t> message(header.begin(), header.end());
     message.insert(message.end(), request.payload.begin(), request.payload.end());
-    if (!cas::send_with_descriptor(connection, message, send_fd))
+    if (send_with_descriptor(connection, message, send_fd) != 0)
         return Exchange::send_failed;
     std::array<std::uint8_t, cas::REPLY_HEADER_SIZE> reply_header {};
-    if (!cas::receive_with_descriptor(connection, reply_header, received_fd))
+    Fd came;
+    if (receive_with_descriptor(connection, reply_header, came) != 0)
         return Exchange::reply_failed;
     std::size_t payload_length = 0;
     auto decoded = cas::decode_reply_header(reply_header, payload_length);
@@ -166,15 +168,10 @@ Exchange exchange(int connection, const cas::Request& request, int send_fd, cas:
         return Exchange::reply_failed;
     reply = *decoded;
     reply.payload.resize(payload_length);
-    int extra_fd = -1;
-    if (payload_length > 0 && !cas::receive_with_descriptor(connection, reply.payload, extra_fd))
+    Fd extra;
+    if (payload_length > 0 && receive_with_descriptor(connection, reply.payload, extra) != 0)
         return Exchange::reply_failed;
-    if (extra_fd >= 0) {
-        if (received_fd < 0)
-            received_fd = extra_fd;
-        else
-            ::close(extra_fd);
-    }
+    received_fd = came ? came.release() : extra.release();
     return Exchange::done;
 }
 

@@ -110,7 +110,7 @@ bool in_early_table(int code)
 {
     int error_class = code >> 8;
     return error_class == 0x00 || error_class == 0x01 || error_class == 0x02 || error_class == 0x04
-        || code == 0x0302 || code == 0x0303;
+        || code == cas_value(CasCode::file_not_found) || code == cas_value(CasCode::path_not_found);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace cas {
@@ -99,76 +98,6 @@ std::string socket_name(std::uint8_t multiplex)
 std::string socket_path(std::uint8_t multiplex)
 {
     return run_directory() + socket_name(multiplex);
-}
-
-bool send_with_descriptor(int socket, std::span<const std::uint8_t> bytes, int fd)
-{
-    std::size_t sent = 0;
-    bool descriptor_pending = fd >= 0;
-    while (sent < bytes.size()) {
-        iovec vector { const_cast<std::uint8_t*>(bytes.data() + sent), bytes.size() - sent };
-        msghdr message {};
-        message.msg_iov = &vector;
-        message.msg_iovlen = 1;
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-        if (descriptor_pending) {
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            cmsghdr* header = CMSG_FIRSTHDR(&message);
-            header->cmsg_level = SOL_SOCKET;
-            header->cmsg_type = SCM_RIGHTS;
-            header->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
-        }
-        ssize_t written = ::sendmsg(socket, &message, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        descriptor_pending = false;
-        sent += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool receive_with_descriptor(int socket, std::span<std::uint8_t> bytes, int& fd)
-{
-    fd = -1;
-    std::size_t received = 0;
-    while (received < bytes.size()) {
-        iovec vector { bytes.data() + received, bytes.size() - received };
-        msghdr message {};
-        message.msg_iov = &vector;
-        message.msg_iovlen = 1;
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] {};
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (fd >= 0)
-                ::close(fd);
-            fd = -1;
-            return false;
-        }
-        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
-            if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
-                continue;
-            std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-            for (std::size_t i = 0; i < count; ++i) {
-                int received_fd;
-                std::memcpy(&received_fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
-                // Keep the first descriptor; any extra one is closed at once.
-                if (fd < 0)
-                    fd = received_fd;
-                else
-                    ::close(received_fd);
-            }
-        }
-        received += static_cast<std::size_t>(got);
-    }
-    return true;
 }
 
 } // namespace cas

@@ -104,10 +104,4 @@ std::string socket_name(std::uint8_t multiplex);
 // there when the user's own run directory has no socket for the board.
 inline const std::string SYSTEM_RUN_DIRECTORY = "/run/kestro";
 
-// Sends bytes and, when fd >= 0, one descriptor with them. False on failure.
-bool send_with_descriptor(int socket, std::span<const std::uint8_t> bytes, int fd);
-// Reads exactly `bytes.size()` bytes; a descriptor that arrives with them is
-// stored in `fd` (else -1). False on end of stream or error.
-bool receive_with_descriptor(int socket, std::span<std::uint8_t> bytes, int& fd);
-
 } // namespace cas

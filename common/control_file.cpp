@@ -1,6 +1,7 @@
 #include "control_file.h"
 
 #include "bytes.h"
+#include "fd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -376,18 +377,10 @@ std::optional<std::vector<std::uint8_t>> read_record_file(int fd)
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
+    ssize_t got = read_all_at(fd, bytes.data(), bytes.size(), 0);
+    if (got < 0)
+        return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(got));
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #include "fd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -32,6 +33,23 @@ ssize_t read_all(int fd, void* data, std::size_t size)
     std::size_t done = 0;
     while (done < size) {
         ssize_t got = ::read(fd, bytes + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+ssize_t read_all_at(int fd, void* data, std::size_t size, off_t offset)
+{
+    auto* bytes = static_cast<std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t got = ::pread(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -226,26 +244,63 @@ int replace_file(const fs::path& path, std::span<const std::uint8_t> bytes, mode
 
 // --- descriptors over a Unix socket ------------------------------------------
 
+ssize_t send_once_with_descriptor(int socket, std::span<const std::uint8_t> bytes, int fd, int flags)
+{
+    iovec vector { const_cast<std::uint8_t*>(bytes.data()), bytes.size() };
+    msghdr message {};
+    message.msg_iov = &vector;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+    if (fd >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
+    }
+    return ::sendmsg(socket, &message, MSG_NOSIGNAL | flags);
+}
+
+ssize_t receive_once_with_descriptors(int socket, std::span<std::uint8_t> bytes, std::size_t room,
+                                      ReceivedDescriptors& received, int flags)
+{
+    constexpr std::size_t MAX_ROOM = 4;
+    iovec vector { bytes.data(), bytes.size() };
+    msghdr message {};
+    message.msg_iov = &vector;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * MAX_ROOM)] {};
+    room = std::min(room, MAX_ROOM);
+    if (room > 0) {
+        message.msg_control = control;
+        message.msg_controllen = CMSG_SPACE(sizeof(int) * room);
+    }
+    ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC | flags);
+    if (got < 0)
+        return got;
+    for (cmsghdr* header = room > 0 ? CMSG_FIRSTHDR(&message) : nullptr; header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
+            continue;
+        std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < count; ++i) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
+            received.descriptors.emplace_back(fd);
+        }
+    }
+    if (message.msg_flags & MSG_CTRUNC)
+        received.truncated = true;
+    return got;
+}
+
 int send_with_descriptor(int socket, std::span<const std::uint8_t> bytes, int fd)
 {
     std::size_t sent = 0;
     bool descriptor_pending = fd >= 0;
     while (sent < bytes.size()) {
-        iovec vector { const_cast<std::uint8_t*>(bytes.data() + sent), bytes.size() - sent };
-        msghdr message {};
-        message.msg_iov = &vector;
-        message.msg_iovlen = 1;
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-        if (descriptor_pending) {
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            cmsghdr* header = CMSG_FIRSTHDR(&message);
-            header->cmsg_level = SOL_SOCKET;
-            header->cmsg_type = SCM_RIGHTS;
-            header->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
-        }
-        ssize_t written = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+        ssize_t written = send_once_with_descriptor(socket, bytes.subspan(sent), descriptor_pending ? fd : -1);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -263,14 +318,8 @@ int receive_with_descriptor(int socket, std::span<std::uint8_t> bytes, Fd& fd)
     fd.reset();
     std::size_t received = 0;
     while (received < bytes.size()) {
-        iovec vector { bytes.data() + received, bytes.size() - received };
-        msghdr message {};
-        message.msg_iov = &vector;
-        message.msg_iovlen = 1;
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] {};
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+        ReceivedDescriptors came;
+        ssize_t got = receive_once_with_descriptors(socket, bytes.subspan(received), 4, came);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
@@ -278,20 +327,9 @@ int receive_with_descriptor(int socket, std::span<std::uint8_t> bytes, Fd& fd)
             fd.reset();
             return error;
         }
-        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
-            if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
-                continue;
-            std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-            for (std::size_t i = 0; i < count; ++i) {
-                int received_fd;
-                std::memcpy(&received_fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
-                // Keep the first descriptor; any extra one is closed at once.
-                if (!fd)
-                    fd.reset(received_fd);
-                else
-                    ::close(received_fd);
-            }
-        }
+        // Keep the first descriptor; any extra one is closed at once.
+        if (!fd && !came.descriptors.empty())
+            fd = std::move(came.descriptors.front());
         received += static_cast<std::size_t>(got);
     }
     return 0;

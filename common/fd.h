@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 // Owns one descriptor and closes it once: on destruction, reset or close().
@@ -58,6 +59,9 @@ private:
 // Reads until `size` bytes are in or the file ends: the count read (less
 // than `size` only at the end), or -1 with errno set.
 ssize_t read_all(int fd, void* data, std::size_t size);
+
+// The same from `offset` on, leaving the file position alone.
+ssize_t read_all_at(int fd, void* data, std::size_t size, off_t offset);
 
 // The rest of a file, at most `limit` bytes: nothing (errno set; EFBIG when
 // longer than the limit) on failure.
@@ -116,6 +120,23 @@ private:
 int replace_file(int directory, const std::string& name, std::span<const std::uint8_t> bytes,
                  std::string_view temporary_prefix, mode_t mode);
 int replace_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t mode);
+
+// One sendmsg of `bytes` (or the first part of them) with `fd` (when not -1)
+// attached, never raising SIGPIPE; `flags` adds to MSG_NOSIGNAL (such as
+// MSG_DONTWAIT). The count sent, or -1 with errno set (EINTR included).
+ssize_t send_once_with_descriptor(int socket, std::span<const std::uint8_t> bytes, int fd, int flags = 0);
+
+// One recvmsg into `bytes` (it may fill only part of them), with room for
+// `room` descriptors (close-on-exec): those that came are in `descriptors`,
+// and `truncated` tells that more were sent than there was room for (the
+// kernel closed those). The count received (0 at the end), or -1 with errno
+// set (EINTR included).
+struct ReceivedDescriptors {
+    std::vector<Fd> descriptors;
+    bool truncated = false;
+};
+ssize_t receive_once_with_descriptors(int socket, std::span<std::uint8_t> bytes, std::size_t room,
+                                      ReceivedDescriptors& received, int flags = 0);
 
 // Sends all of `bytes` (at least one byte when a descriptor goes with them)
 // on a stream socket with `fd` (when not -1) attached to the first part: 0 or an errno value (EPIPE for a closed peer, never

@@ -168,6 +168,41 @@ void unknown_option(const std::string& option)
     fatal_error("Unknown option (or wrong Kestro version) [-%c]", option.empty() ? ' ' : option[0]);
 }
 
+std::vector<std::string> anywhere_options(int argc, const char* const* argv,
+                                          const std::function<bool(const DashOption&)>& option)
+{
+    std::vector<std::string> plain;
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (options_done || word.size() < 2 || word[0] != '-') {
+            plain.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            options_done = true;
+            continue;
+        }
+        if (word == "--help")
+            show_help();
+        char letter = option_letter(word.substr(1));
+        if (letter == '?' || letter == 'h')
+            show_help();
+        std::function<std::optional<std::string>()> value = [&]() -> std::optional<std::string> {
+            if (word.size() > 2)
+                return word.substr(2);
+            if (i + 1 < argc)
+                return std::string(argv[++i]);
+            return std::nullopt;
+        };
+        if (!option(DashOption { letter, word, value }))
+            unknown_option(word.substr(1));
+    }
+    if (!plain.empty() && !plain[0].empty() && plain[0][0] == '?')
+        show_help();
+    return plain;
+}
+
 void apply_common_option(const std::string& option)
 {
     switch (option_letter(option)) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,6 +61,21 @@ char option_letter(const std::string& option);
 std::string option_value(const std::string& option);
 
 [[noreturn]] void unknown_option(const std::string& option);
+
+// The command line of a tool whose options may stand anywhere: paths may
+// begin with "/", so only "-" marks an option, and "--" ends them. "--help",
+// -? and -h show the help, as does a first plain word beginning with "?".
+// Every other option goes to `option` with its letter (folded to lower case)
+// and the word as typed; `value()` takes its value from the rest of the word
+// or the next word (nothing when there is none). A letter `option` does not
+// take (false) is the unknown-option error. Returns the plain words.
+struct DashOption {
+    char letter;
+    const std::string& word;
+    const std::function<std::optional<std::string>()>& value;
+};
+std::vector<std::string> anywhere_options(int argc, const char* const* argv,
+                                          const std::function<bool(const DashOption&)>& option);
 
 // -?, -o, -q and -b, for a tool that offers all four; any other letter is the
 // unknown-option error. Tools select their own letters first.

@@ -61,54 +61,34 @@ void set_text_length(TextLayout& layout, const std::string& text)
     layout.page_eighths = static_cast<int>(eighths);
 }
 
-// Options may stand anywhere; paths may begin with "/", so only "-" marks
-// an option. A value follows its letter or comes in the next word.
+// Options may stand anywhere (see anywhere_options).
 Settings read_command_line(int argc, char** argv)
 {
     Settings settings;
-    std::vector<std::string> plain;
-    bool options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i];
-        if (options_done || word.size() < 2 || word[0] != '-') {
-            plain.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            options_done = true;
-            continue;
-        }
-        if (word == "--help")
-            show_help();
-        auto value = [&]() -> std::string {
-            if (word.size() > 2)
-                return word.substr(2);
-            if (i + 1 < argc)
-                return argv[++i];
-            fatal_error("Value required after -%c option", word[1]);
+    std::vector<std::string> plain = anywhere_options(argc, argv, [&](const DashOption& option) {
+        auto value = [&]() {
+            std::optional<std::string> text = option.value();
+            if (!text)
+                fatal_error("Value required after -%c option", option.word[1]);
+            return *text;
         };
-        switch (option_letter(word.substr(1))) {
-        case '?':
-        case 'h':
-            show_help();
+        switch (option.letter) {
         case 's':
             settings.conversion.resolution = FaxResolution::standard;
-            break;
+            return true;
         case 'p':
             settings.conversion.paper = paper_named(value());
-            break;
+            return true;
         case 'w':
             settings.conversion.text.wide = true;
-            break;
+            return true;
         case 'l':
             set_text_length(settings.conversion.text, value());
-            break;
+            return true;
         default:
-            unknown_option(word.substr(1));
+            return false;
         }
-    }
-    if (!plain.empty() && !plain[0].empty() && plain[0][0] == '?')
-        show_help();
+    });
     if (plain.size() != 2)
         fatal_error("Input and output file names required (CNVDCX ? for help)");
     settings.input = plain[0];

@@ -65,43 +65,21 @@ std::string extension_of(const std::string& path)
     return path.substr(dot + 1);
 }
 
-// Options may stand anywhere; only "-" marks one, so paths may begin with "/".
+// Options may stand anywhere (see anywhere_options).
 Settings read_command_line(int argc, char** argv)
 {
     Settings settings;
-    std::vector<std::string> plain;
-    bool options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i];
-        if (options_done || word.size() < 2 || word[0] != '-') {
-            plain.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            options_done = true;
-            continue;
-        }
-        if (word == "--help")
-            show_help();
-        switch (option_letter(word.substr(1))) {
-        case '?':
-        case 'h':
-            show_help();
-        case 'f': {
-            std::string name = word.size() > 2 ? word.substr(2) : i + 1 < argc ? argv[++i] : "";
-            if (name.empty())
-                fatal_error("Value required after -f option");
-            settings.format = format_named(name);
-            if (settings.format == Format::unknown)
-                fatal_error("Unknown format '%s' (pdf, tiff or png)", name.c_str());
-            break;
-        }
-        default:
-            unknown_option(word.substr(1));
-        }
-    }
-    if (!plain.empty() && !plain[0].empty() && plain[0][0] == '?')
-        show_help();
+    std::vector<std::string> plain = anywhere_options(argc, argv, [&](const DashOption& option) {
+        if (option.letter != 'f')
+            return false;
+        std::string name = option.value().value_or("");
+        if (name.empty())
+            fatal_error("Value required after -f option");
+        settings.format = format_named(name);
+        if (settings.format == Format::unknown)
+            fatal_error("Unknown format '%s' (pdf, tiff or png)", name.c_str());
+        return true;
+    });
     if (plain.size() != 2)
         fatal_error("Input and output file names required (DCXEXPORT ? for help)");
     settings.input = plain[0];

@@ -1,5 +1,6 @@
 #include "documents.h"
 
+#include "fd.h"
 #include "helpers.h"
 #include "page_tools.h"
 
@@ -43,22 +44,14 @@ PageResult<std::vector<std::uint8_t>> read_head(const std::string& path)
     if (fd < 0)
         return status_from_errno(errno, path);
     std::vector<std::uint8_t> head(HEAD_SIZE);
-    std::size_t filled = 0;
-    while (filled < head.size()) {
-        ssize_t got = ::read(fd, head.data() + filled, head.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            PageStatus status = status_from_errno(errno, path);
-            ::close(fd);
-            return status;
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
+    ssize_t filled = read_all(fd, head.data(), head.size());
+    if (filled < 0) {
+        PageStatus status = status_from_errno(errno, path);
+        ::close(fd);
+        return status;
     }
     ::close(fd);
-    head.resize(filled);
+    head.resize(static_cast<std::size_t>(filled));
     return head;
 }
 

@@ -189,6 +189,16 @@ def line_link():
     put("line_link", "cut-off", line_frame(1, b"5551212") + struct.pack("<BBH", 7, 0, 500) + b"\x02abc")
 
 
+def modem_input():
+    # First byte: read sizes; second: the data limit; then what a modem says.
+    put("modem_input", "dialogue", b"\x07\x10" + b"\r\nOK\r\n24,48,72,73,74,96,97,98,121,122,145,146\r\n"
+        b"(0-2),1.0\r\nRING\r\nNMBR = 5551234\r\nCONNECT 14400\r\n+FCERROR\r\nNO CARRIER\r\n")
+    put("modem_input", "hdlc-frame", b"\x03\x01" + b"\xff\x13\x80\x10\x10\x00\x46\x10\x1a\x10\x03\r\nOK\r\n")
+    put("modem_input", "page-data", b"\x3f\x40" + bytes(range(256)) * 4 + b"\x10\x10\x10\x03NO CARRIER\r\n")
+    put("modem_input", "hostile", b"\x00\x00" + b"A" * 600 + b"\r\x1b[2J\x10\x10\x10" + b"\n" * 40
+        + b"\x10\x41\x10\x1a\x10")
+
+
 control_files()
 requests()
 configs()
@@ -197,3 +207,4 @@ cover_texts()
 send_files()
 print_reader()
 line_link()
+modem_input()

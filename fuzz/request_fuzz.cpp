@@ -38,16 +38,10 @@ Bytes event_bytes(std::uint8_t event_type, const std::string& tag, const std::st
     header.event_date = 0x5A21;
     header.phone_number = "5551212";
     header.tag = tag;
-    header.file_count = 1;
-    header.record_offset = CONTROL_HEADER_SIZE;
     FileTransferRecord record;
     record.file_type = FILE_TYPE_DCX;
     record.file_path = path;
-    HeaderBytes h = encode_header(header);
-    RecordBytes r = encode_record(record);
-    Bytes bytes(h.begin(), h.end());
-    bytes.insert(bytes.end(), r.begin(), r.end());
-    return bytes;
+    return ControlFile::build(header, {}, { record }).take_bytes();
 }
 
 // One manager for the whole run: store, server and a listening socket in a

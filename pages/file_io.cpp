@@ -1,6 +1,8 @@
 // Reading whole files and writing files so that no half-written one is seen.
 #include "page_tools.h"
 
+#include "fd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,19 +64,10 @@ PageResult<std::vector<std::uint8_t>> read_whole_file(const std::string& path, s
     return bytes;
 }
 
-PageStatus write_all(int fd, std::span<const std::uint8_t> bytes)
+PageStatus write_all_bytes(int fd, std::span<const std::uint8_t> bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return status_from_errno(errno, "write");
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return PageStatus::success();
+    int error = write_all(fd, bytes);
+    return error == 0 ? PageStatus::success() : status_from_errno(error, "write");
 }
 
 namespace {

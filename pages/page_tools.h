@@ -71,5 +71,5 @@ PageResult<TempFile> create_temp_beside(const std::string& final_path);
 // the temporary file is removed.
 PageStatus commit_temp(TempFile& temp, const std::string& final_path);
 void discard_temp(TempFile& temp);
-// Writes all bytes to fd, retrying short writes.
-PageStatus write_all(int fd, std::span<const std::uint8_t> bytes);
+// Writes all bytes to fd (see write_all), as a page status.
+PageStatus write_all_bytes(int fd, std::span<const std::uint8_t> bytes);

@@ -353,7 +353,7 @@ std::vector<std::uint8_t> dcx_of_pcx_pages(const std::vector<std::vector<std::ui
 PageStatus write_dcx_fd(int fd, const std::vector<Bitmap>& pages)
 {
     std::vector<std::uint8_t> bytes = encode_dcx(pages);
-    if (PageStatus status = write_all(fd, bytes); !status.ok())
+    if (PageStatus status = write_all_bytes(fd, bytes); !status.ok())
         return status;
     if (::fsync(fd) != 0 && errno != EINVAL)
         return status_from_errno(errno, "fsync");
@@ -366,7 +366,7 @@ PageStatus write_dcx_file(const std::string& path, const std::vector<Bitmap>& pa
     if (!temp.ok())
         return temp.error();
     std::vector<std::uint8_t> bytes = encode_dcx(pages);
-    if (PageStatus status = write_all(temp.value().fd, bytes); !status.ok()) {
+    if (PageStatus status = write_all_bytes(temp.value().fd, bytes); !status.ok()) {
         discard_temp(temp.value());
         return status;
     }

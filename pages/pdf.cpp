@@ -303,7 +303,7 @@ PageStatus write_file_atomically(const std::string& path, const std::vector<std:
     auto temp = create_temp_beside(path);
     if (!temp.ok())
         return temp.error();
-    if (PageStatus status = write_all(temp.value().fd, bytes); !status.ok()) {
+    if (PageStatus status = write_all_bytes(temp.value().fd, bytes); !status.ok()) {
         discard_temp(temp.value());
         return status;
     }

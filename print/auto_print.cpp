@@ -94,30 +94,25 @@ void log_printed_fax(const ControlFileHeader& header, int pages, long print_time
                              hours_minutes_seconds(print_time).c_str()));
 }
 
-[[noreturn]] void cancel_auto_print()
+// A waiting key: ESC cancels, any other key is read and ignored.
+PrintStop check_escape(int timeout_ms)
 {
+    if (!console_key_waiting(timeout_ms) || console_wait_key() != KEY_ESC)
+        return PrintStop::none;
     std::fputs("\n<<Cancelled>>\n", stdout);
     std::fflush(stdout);
-    std::exit(252);
-}
-
-// A waiting key: ESC cancels, any other key is read and ignored.
-void check_escape(int timeout_ms)
-{
-    if (console_key_waiting(timeout_ms) && console_wait_key() == KEY_ESC)
-        cancel_auto_print();
+    return PrintStop::cancelled;
 }
 
 // Between passes: wait on the terminal (or simply wait without one) rather
 // than poll the boards without pause.
-void wait_between_passes()
+PrintStop wait_between_passes()
 {
     std::fflush(stdout);
-    if (console_available()) {
-        check_escape(PASS_WAIT_MS);
-        return;
-    }
+    if (console_available())
+        return check_escape(PASS_WAIT_MS);
     ::usleep(PASS_WAIT_MS * 1000);
+    return PrintStop::none;
 }
 
 void save_received_fax(std::uint16_t handle, int record_index)
@@ -142,24 +137,27 @@ void save_received_fax(std::uint16_t handle, int record_index)
         write_log_line(formatted("    FAILED (%04X) to save to %s", -result, name.c_str()));
 }
 
-int print_received_fax(std::uint16_t handle, int record_index, const ControlFileHeader& header)
+// Prints one received file; `printed` tells whether it was.
+PrintStop print_received_fax(std::uint16_t handle, int record_index, const ControlFileHeader& header, bool& printed)
 {
+    printed = false;
     int fd = cas_open_file(handle, static_cast<std::uint16_t>(record_index + 1), RECEIVE_QUEUE);
     if (fd < 0)
-        return 0;
+        return PrintStop::none;
     FaxImage image;
     open_input(image, fd);
     if (read_dcx_page_table(image) != 0) {
         std::fputs("bad dcx file read\n", stdout);
         close_input(image);
-        return 0;
+        return PrintStop::none;
     }
     long print_time = 0;
     std::printf("Printing fax from %s. Press ESC to cancel\n", header.station_id.c_str());
     for (int page = 0; page < image.pages_in_file; ++page) {
         std::time_t started = std::time(nullptr);
         seek_to_page(image, page);
-        print_page(image, page, settings().info_mode);
+        if (PrintStop stop = print_page(image, page, settings().info_mode); stop != PrintStop::none)
+            return stop;
         long elapsed = static_cast<long>(std::time(nullptr) - started);
         std::printf(" Complete (%ld seconds)\n", elapsed);
         print_time += elapsed;
@@ -170,7 +168,8 @@ int print_received_fax(std::uint16_t handle, int record_index, const ControlFile
     log_printed_fax(header, pages, print_time);
     if (settings().after_print == AfterPrint::save)
         save_received_fax(handle, record_index);
-    return 1;
+    printed = true;
+    return PrintStop::none;
 }
 
 void delete_printed_event(std::uint16_t handle)
@@ -183,43 +182,51 @@ void delete_printed_event(std::uint16_t handle)
     cas_delete_file(handle, 0, LOG_QUEUE);
 }
 
-void handle_received_event(std::uint16_t handle)
+PrintStop handle_received_event(std::uint16_t handle)
 {
     int fd = cas_open_file(handle, 0, RECEIVE_QUEUE);
     if (fd < 0)
-        return;
+        return PrintStop::none;
     std::optional<ControlFile> control_file = read_control_file(fd);
     ::close(fd);
     if (!control_file)
-        return;
+        return PrintStop::none;
     ControlFileHeader header = control_file->header();
     if (header.event_type > EVENT_RECEIVE)
-        return;
+        return PrintStop::none;
     int printed = 0;
-    for (std::size_t index = 0; index < control_file->record_count(); ++index)
-        if (control_file->record(index).file_status == FILE_NEW)
-            printed += print_received_fax(handle, static_cast<int>(index), header);
+    for (std::size_t index = 0; index < control_file->record_count(); ++index) {
+        if (control_file->record(index).file_status != FILE_NEW)
+            continue;
+        bool this_one = false;
+        if (PrintStop stop = print_received_fax(handle, static_cast<int>(index), header, this_one); stop != PrintStop::none)
+            return stop;
+        printed += this_one ? 1 : 0;
+    }
     // A file that ends before its last record is never deleted.
     if (control_file->record_count() < header.file_count)
-        return;
+        return PrintStop::none;
     if (printed > 0 && settings().after_print == AfterPrint::remove)
         delete_printed_event(handle);
+    return PrintStop::none;
 }
 
-void poll_board(int board_index)
+PrintStop poll_board(int board_index)
 {
     select_board(static_cast<std::uint8_t>(0xCA + board_index + 1));
     settings().current_board = board_index;
     int handle = cas_find_first(STATUS_COMPLETE, 0, RECEIVE_QUEUE);
     while (handle >= 0) {
-        handle_received_event(static_cast<std::uint16_t>(handle));
+        if (PrintStop stop = handle_received_event(static_cast<std::uint16_t>(handle)); stop != PrintStop::none)
+            return stop;
         handle = cas_find_next(RECEIVE_QUEUE);
     }
+    return PrintStop::none;
 }
 
 } // namespace
 
-void auto_print()
+int auto_print()
 {
     PrintSettings& s = settings();
     bool any_watched = false;
@@ -237,15 +244,13 @@ void auto_print()
 
     for (;;) {
         for (int board = 0; board < WATCHED_BOARDS; ++board) {
-            if (s.watched_boards[static_cast<std::size_t>(board)])
-                poll_board(board);
-            else
-                check_escape(0);
+            PrintStop stop = s.watched_boards[static_cast<std::size_t>(board)] ? poll_board(board) : check_escape(0);
+            if (stop != PrintStop::none)
+                return stop_exit_code(stop);
         }
-        if (s.exit_after_pass) {
-            std::fflush(stdout);
-            std::exit(0);
-        }
-        wait_between_passes();
+        if (s.exit_after_pass)
+            return 0;
+        if (PrintStop stop = wait_between_passes(); stop != PrintStop::none)
+            return stop_exit_code(stop);
     }
 }

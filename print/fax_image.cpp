@@ -1,6 +1,7 @@
 #include "fax_image.h"
 
 #include "bytes.h"
+#include "fd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,16 +16,8 @@ namespace {
 // Reads up to `count` bytes, riding over short reads; the number read.
 std::size_t read_up_to(int fd, std::uint8_t* buffer, std::size_t count)
 {
-    std::size_t total = 0;
-    while (total < count) {
-        ssize_t got = ::read(fd, buffer + total, count - total);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        total += static_cast<std::size_t>(got);
-    }
-    return total;
+    ssize_t got = read_all(fd, buffer, count);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 // A whole 4-byte table value, or nothing on a short read.
@@ -140,7 +133,7 @@ bool decode_page(FaxImage& image, std::int32_t length, ScanLineSink& sink)
         return false;
     RunLengthDecoder decoder(image.bytes_per_line, sink);
     std::uint32_t remaining = length > 0 ? static_cast<std::uint32_t>(length) : 0;
-    while (remaining > 0 && got > 0) {
+    while (remaining > 0 && got > 0 && !sink.stopped()) {
         std::size_t take = std::min<std::size_t>(got, remaining);
         decoder.feed(buffer.data(), take);
         remaining -= static_cast<std::uint32_t>(take);

@@ -20,6 +20,8 @@ using ScanLine = std::array<std::uint8_t, SCAN_LINE_BYTES>;
 class ScanLineSink {
 public:
     virtual void write_scan_line(const ScanLine& line) = 0;
+    // True once the sink wants no more lines (the page was cancelled).
+    virtual bool stopped() const { return false; }
 
 protected:
     ~ScanLineSink() = default;

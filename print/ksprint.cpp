@@ -236,7 +236,7 @@ void refuse_output_onto_input(const std::vector<std::string>& arguments)
     }
 }
 
-void print_file(const std::string& argument, bool whole_file)
+PrintStop print_file(const std::string& argument, bool whole_file)
 {
     PrintSettings& s = print_settings;
     std::string path = full_path(argument);
@@ -264,7 +264,8 @@ void print_file(const std::string& argument, bool whole_file)
     for (int page = first; page < last; ++page) {
         std::time_t started = std::time(nullptr);
         seek_to_page(image, page);
-        print_page(image, page, s.info_mode);
+        if (PrintStop stop = print_page(image, page, s.info_mode); stop != PrintStop::none)
+            return stop;
         if (!s.info_mode) {
             long elapsed = static_cast<long>(std::time(nullptr) - started);
             std::printf(" Complete (%ld seconds)\n", elapsed);
@@ -272,6 +273,7 @@ void print_file(const std::string& argument, bool whole_file)
         }
     }
     close_input(image);
+    return PrintStop::none;
 }
 
 } // namespace
@@ -303,14 +305,29 @@ std::string hours_minutes_seconds(long seconds)
     return text;
 }
 
-void print_page(FaxImage& image, int page_index, bool info_mode)
+int stop_exit_code(PrintStop stop)
+{
+    switch (stop) {
+    case PrintStop::none:
+        return 0;
+    case PrintStop::cancelled:
+        return 252;
+    case PrintStop::quit:
+        return 250;
+    case PrintStop::setup_failed:
+        return 251;
+    }
+    return 0;
+}
+
+PrintStop print_page(FaxImage& image, int page_index, bool info_mode)
 {
     if (!read_page_header(image))
         fatal_error("Bad PCX file structure");
     describe_page(image, page_index);
     if (info_mode) {
         std::fputs("\n", stdout);
-        return;
+        return PrintStop::none;
     }
     PrintSettings& s = print_settings;
     const std::string& target = *s.output_targets[static_cast<std::size_t>(s.current_board)];
@@ -324,7 +341,7 @@ void print_page(FaxImage& image, int page_index, bool info_mode)
     case PrinterOutput::OpenResult::raw_mode_failed:
         std::fflush(stdout);
         std::fprintf(stderr, "\aError: Failed to initialize '%s': %04X", target.c_str(), 1);
-        std::exit(251);
+        return PrintStop::setup_failed;
     case PrinterOutput::OpenResult::opened:
         break;
     }
@@ -332,10 +349,15 @@ void print_page(FaxImage& image, int page_index, bool info_mode)
     bool data_read = decode_page(image, length, page);
     page.end_printer_page(data_read);
     output.close();
+    if (output.stop() == PrinterOutput::Stop::cancelled)
+        return PrintStop::cancelled;
+    if (output.stop() == PrinterOutput::Stop::quit)
+        return PrintStop::quit;
     // A page that did not reach the printer must not count as printed: in
     // automatic printing it would otherwise be deleted or moved away.
     if (output.write_failed())
         fatal_error("Failed to write to '%s'", target.c_str());
+    return PrintStop::none;
 }
 
 int main(int argc, char** argv)
@@ -352,12 +374,13 @@ int main(int argc, char** argv)
         if (!target)
             target = "PRN";
     if (s.auto_mode)
-        auto_print();
+        return auto_print();
 
     refuse_output_onto_input(args.plain);
     bool whole_files = args.plain.size() > 1;
     for (const std::string& argument : args.plain)
-        print_file(argument, whole_files);
+        if (PrintStop stop = print_file(argument, whole_files); stop != PrintStop::none)
+            return stop_exit_code(stop);
     if (!s.info_mode)
         std::printf("Total print time = %s", hours_minutes_seconds(s.total_print_time).c_str());
     return 0;

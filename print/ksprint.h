@@ -33,9 +33,15 @@ struct PrintSettings {
 
 PrintSettings& settings();
 
+// Why printing ended before its end, each with the exit code KSPRINT ends
+// with: ESC pressed (252), Quit at the device error prompt (250), a printer
+// device that could not be set up (251).
+enum class PrintStop { none, cancelled, quit, setup_failed };
+int stop_exit_code(PrintStop stop);
+
 // Prints (or in info mode describes) one page of the open image; the input
-// is at the page's header.
-void print_page(FaxImage& image, int page_index, bool info_mode);
+// is at the page's header. Anything but none: nothing more may be printed.
+PrintStop print_page(FaxImage& image, int page_index, bool info_mode);
 
 // "%2d:%02d:%02d" of a number of seconds.
 std::string hours_minutes_seconds(long seconds);
@@ -44,4 +50,6 @@ std::string hours_minutes_seconds(long seconds);
 void close_input(FaxImage& image);
 void open_input(FaxImage& image, int fd);
 
-[[noreturn]] void auto_print();
+// Watches the receive queues and prints what arrives until ESC (or after one
+// pass with -e); the exit code.
+int auto_print();

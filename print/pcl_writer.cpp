@@ -161,6 +161,8 @@ void PrinterPage::begin_printer_page()
 
 void PrinterPage::write_scan_line(const ScanLine& line)
 {
+    if (m_output.stopped())
+        return;
     int taken = m_sheet_line_count++;
     if (taken >= m_sheet_length) {
         m_sheet_line_count = 0;

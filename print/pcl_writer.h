@@ -65,6 +65,9 @@ public:
     virtual void show_progress(int figure) = 0;
     // Called after each fax line; may end the page (ESC).
     virtual void check_cancel() = 0;
+    // True once the page was cancelled or the user quit: nothing more is
+    // written or shown.
+    virtual bool stopped() const = 0;
 
 protected:
     ~PageOutput() = default;
@@ -78,6 +81,7 @@ public:
     // Writes the set-up sequences.
     void begin_printer_page();
     void write_scan_line(const ScanLine& line) override;
+    bool stopped() const override { return m_output.stopped(); }
     // The closing reset when the page had data.
     void end_printer_page(bool data_read);
 

@@ -75,7 +75,7 @@ DeviceErrorAnswer critical_error_handler(int error)
     int key = console_wait_key();
     console_write("\n\r");
     if (key == 'q' || key == 'Q')
-        std::exit(250);
+        return DeviceErrorAnswer::quit;
     if (key == 'f' || key == 'F' || key < 0)
         return DeviceErrorAnswer::fail;
     return DeviceErrorAnswer::retry;
@@ -124,7 +124,17 @@ PrinterOutput::OpenResult PrinterOutput::open()
 
 void PrinterOutput::close()
 {
-    flush();
+    if (m_stop != Stop::quit)
+        flush();
+    if (m_stop == Stop::quit) {
+        // Quit leaves the job unfinished, as the program ends at once.
+        m_buffer.clear();
+        m_cups_job = false;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
     if (m_cups_job) {
         m_cups_job = false;
         if (cupsFinishDocument(CUPS_HTTP_DEFAULT, m_cups_destination.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
@@ -139,6 +149,8 @@ void PrinterOutput::close()
 
 void PrinterOutput::write(const std::uint8_t* bytes, std::size_t count)
 {
+    if (stopped())
+        return;
     if (m_buffer.size() + count > OUTPUT_BUFFER_BYTES)
         flush();
     m_buffer.insert(m_buffer.end(), bytes, bytes + count);
@@ -182,14 +194,21 @@ void PrinterOutput::flush()
     while (!deliver(done, error)) {
         // Failing the write fails the page: a fax that did not reach the
         // printer must not count as printed (and then be deleted or moved).
-        if (critical_error_handler(error) == DeviceErrorAnswer::fail)
+        DeviceErrorAnswer answer = critical_error_handler(error);
+        if (answer == DeviceErrorAnswer::fail)
             fatal_error("Failed to write to '%s'", m_target.c_str());
+        if (answer == DeviceErrorAnswer::quit) {
+            m_stop = Stop::quit;
+            break;
+        }
     }
     m_buffer.clear();
 }
 
 void PrinterOutput::show_progress(int figure)
 {
+    if (stopped())
+        return;
     if (figure != m_shown_figure) {
         m_shown_figure = figure;
         m_figure_length = std::snprintf(m_figure_text, sizeof m_figure_text, "%3d%%\b\b\b\b", figure);
@@ -199,15 +218,17 @@ void PrinterOutput::show_progress(int figure)
 
 void PrinterOutput::check_cancel()
 {
-    if (++m_lines_since_key_check < LINES_PER_KEY_CHECK)
+    if (stopped() || ++m_lines_since_key_check < LINES_PER_KEY_CHECK)
         return;
     m_lines_since_key_check = 0;
     if (!console_key_waiting(0) || console_wait_key() != KEY_ESC)
         return;
     write(reinterpret_cast<const std::uint8_t*>(PCL_CANCEL), std::strlen(PCL_CANCEL));
     close();
+    if (m_stop == Stop::quit)
+        return;
     remove_output_target(m_target);
     std::fputs("  << Cancelled! >>", stdout);
     std::fflush(stdout);
-    std::exit(252);
+    m_stop = Stop::cancelled;
 }

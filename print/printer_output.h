@@ -37,6 +37,12 @@ public:
     // True when the printer refused the finished job or the device reported
     // an error on closing. (A write the user fails ends the program at once.)
     bool write_failed() const { return m_write_failed; }
+    // How the page ended early: ESC (the printer got its cancel sequence and
+    // a file target is gone) or Quit at the device error prompt (the page is
+    // dropped as it stands); nothing more is written either way.
+    enum class Stop { none, cancelled, quit };
+    Stop stop() const { return m_stop; }
+    bool stopped() const override { return m_stop != Stop::none; }
     const std::string& target() const { return m_target; }
 
     using PageOutput::write;
@@ -53,6 +59,7 @@ private:
     bool m_cups_job = false;
     std::string m_cups_destination;
     bool m_write_failed = false;
+    Stop m_stop = Stop::none;
     std::vector<std::uint8_t> m_buffer;
     int m_lines_since_key_check = 0;
     int m_shown_figure = -1;
@@ -61,7 +68,7 @@ private:
 };
 
 // What the user answered at the device error prompt.
-enum class DeviceErrorAnswer { retry, fail };
-// "(R)etry, (F)ail, or (Q)uit?" on the terminal; Quit ends the program.
-// Without a terminal the answer is Fail.
+enum class DeviceErrorAnswer { retry, fail, quit };
+// "(R)etry, (F)ail, or (Q)uit?" on the terminal. Without a terminal the
+// answer is Fail.
 DeviceErrorAnswer critical_error_handler(int error);

@@ -304,7 +304,7 @@ void delete_all_events()
     if (settings.queues == QueueChoice::none)
         fatal_error("-p, -r, -l, or -a option required with KSDEL *");
     if (settings.prompt && !confirm_delete_all())
-        std::exit(0);
+        return;
     for (std::uint8_t queue : chosen_queues())
         empty_queue(queue);
     std::printf("\nEvents deleted: %d\n", settings.deleted);

@@ -4,6 +4,7 @@
 #include "cas_errors.h"
 #include "cas_protocol.h"
 #include "control_file.h"
+#include "fd.h"
 #include "frame.h"
 #include "printable.h"
 #include "receive_listing.h"
@@ -201,31 +202,17 @@ bool move_received_file(int handle, int file_number, const FileTransferRecord& r
     return attempt.result == 0;
 }
 
-bool write_all(int fd, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Whole 512-byte chunks as they are, then the rest up to its first NUL.
 bool copy_cover_text(std::span<const std::uint8_t> cover, int cover_fd)
 {
     std::size_t whole = cover.size() - cover.size() % COVER_CHUNK;
-    if (!write_all(cover_fd, cover.data(), whole))
+    if (write_all(cover_fd, cover.data(), whole) != 0)
         return false;
     std::span<const std::uint8_t> rest = cover.subspan(whole);
     std::size_t text_length = 0;
     while (text_length < rest.size() && rest[text_length] != 0)
         ++text_length;
-    return write_all(cover_fd, rest.data(), text_length);
+    return write_all(cover_fd, rest.data(), text_length) == 0;
 }
 
 // Saves the cover text into a date-stamped ".CVR" file. True when there was

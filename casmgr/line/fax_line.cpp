@@ -411,7 +411,7 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     options.receive_file = call.receive_file;
     if (route) {
         // T.38: our packets go from a port of our own to the peer's port.
-        UniqueFd media(bind_udp_socket(route->peer.family(), 0));
+        Fd media(bind_udp_socket(route->peer.family(), 0));
         PeerAddress local;
         if (media.get() < 0 || !socket_local(media.get(), local)) {
             link.send(FrameType::hang_up);

@@ -2,6 +2,8 @@
 // names them and as sockets report them.
 #pragma once
 
+#include "fd.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,29 +48,5 @@ int listen_tcp_socket(std::uint16_t port, std::string& error);
 // wait also ends (with -1) as soon as `cancelled` returns true.
 int connect_tcp(const PeerAddress& peer, int timeout_ms, const std::function<bool()>& cancelled = {});
 
-// Closes a descriptor at the end of its scope.
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~UniqueFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    UniqueFd(UniqueFd&& other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    {
-    }
-    UniqueFd& operator=(UniqueFd&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+// The line code's name for the shared descriptor owner.
+using UniqueFd = Fd;

@@ -29,24 +29,6 @@ pid_t kill_later(pid_t victim, std::chrono::microseconds delay)
     return killer;
 }
 
-std::string tag_of(const std::string& control_file)
-{
-    return get_text(std::span(reinterpret_cast<const std::uint8_t*>(control_file.data()), control_file.size()), 59, 64);
-}
-
-// The submitted bytes as the store keeps them: status waiting, and the
-// sequence number in bytes 129 to 132 ignored.
-bool same_event(std::string stored, std::string submitted)
-{
-    if (stored.size() != submitted.size() || stored.size() < 133)
-        return false;
-    submitted[2] = 1;
-    submitted[3] = 0;
-    for (std::size_t i = 129; i < 133; ++i)
-        stored[i] = submitted[i] = 0;
-    return stored == submitted;
-}
-
 using CrashTest = ManagerTest;
 
 TEST_F(CrashTest, KilledManagerLosesDuplicatesAndCorruptsNothing)
@@ -87,7 +69,7 @@ TEST_F(CrashTest, KilledManagerLosesDuplicatesAndCorruptsNothing)
         std::string stored = read_descriptor(fd);
         std::string tag = tag_of(stored);
         ASSERT_TRUE(submitted.contains(tag)) << "unknown event " << handle;
-        EXPECT_TRUE(same_event(stored, submitted[tag])) << tag;
+        EXPECT_TRUE(same_stored_event(stored, submitted[tag])) << tag;
         EXPECT_FALSE(queued.contains(tag)) << tag << " queued twice";
         queued[tag] = handle;
     }

@@ -28,7 +28,7 @@ RawClient::~RawClient()
 
 bool RawClient::send_bytes(const std::vector<std::uint8_t>& bytes)
 {
-    return cas::send_with_descriptor(m_fd, bytes, -1);
+    return send_with_descriptor(m_fd, bytes, -1) == 0;
 }
 
 std::optional<cas::Reply> RawClient::call(const cas::Request& request)
@@ -44,20 +44,17 @@ std::optional<cas::Reply> RawClient::call(const cas::Request& request)
 std::optional<cas::Reply> RawClient::receive_reply()
 {
     std::array<std::uint8_t, cas::REPLY_HEADER_SIZE> header {};
-    int fd = -1;
-    if (!cas::receive_with_descriptor(m_fd, header, fd))
+    Fd fd;
+    if (receive_with_descriptor(m_fd, header, fd) != 0)
         return std::nullopt;
     std::size_t length = 0;
     auto reply = cas::decode_reply_header(header, length);
     if (!reply)
         return std::nullopt;
     reply->payload.resize(length);
-    int extra = -1;
-    if (length > 0 && !cas::receive_with_descriptor(m_fd, reply->payload, extra))
+    Fd extra;
+    if (length > 0 && receive_with_descriptor(m_fd, reply->payload, extra) != 0)
         return std::nullopt;
-    for (int received : { fd, extra })
-        if (received >= 0)
-            ::close(received);
     return reply;
 }
 

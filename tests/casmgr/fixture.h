@@ -7,6 +7,7 @@
 #include "cas_protocol.h"
 #include "control_file.h"
 #include "events.h"
+#include "fd.h"
 #include "manager.h"
 #include "process.h"
 #include "seed.h"
@@ -15,14 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The bytes of a control file as KSSEND writes it.
-inline std::string control_file_bytes(const ControlFileHeader& header, const std::string& cover_text = {},
-                                      const std::vector<FileTransferRecord>& records = {})
-{
-    std::vector<std::uint8_t> bytes = ControlFile::build(header, cover_text, records).take_bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
 
 inline ControlFileHeader send_header(const std::string& tag, std::uint16_t date = 0x5A21, std::uint16_t time = 0x6000)
 {

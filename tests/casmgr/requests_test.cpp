@@ -272,10 +272,7 @@ protected:
 
     FileTransferRecord record(int index)
     {
-        std::string stored = stored_task(cas(), "RECEIVE", 0x42);
-        RecordBytes bytes {};
-        std::copy_n(stored.begin() + 383 + index * 128, 128, bytes.begin());
-        return decode_record(bytes);
+        return decode_event(0x42, stored_task(cas(), "RECEIVE", 0x42)).records.at(static_cast<std::size_t>(index));
     }
 
     fs::path fax_path;

@@ -4,6 +4,7 @@
 #include "cas.h"
 #include "config.h"
 #include "control_file.h"
+#include "events.h"
 #include "fixtures.h"
 #include "manager.h"
 
@@ -47,38 +48,17 @@ int gs_y(double inches, int y_dpi, int page_rows)
     return static_cast<int>(std::lround(offset + inches * y_dpi * GS_SCALE));
 }
 
-struct Event {
-    std::uint16_t handle = 0;
-    ControlFileHeader header;
-    std::vector<FileTransferRecord> records;
-};
+using Event = QueuedEvent;
 
 Event read_event(std::uint16_t handle, std::uint8_t queue)
 {
-    Event event;
-    event.handle = handle;
     int fd = cas_open_file(handle, 0, queue);
-    if (fd < 0)
-        return event;
-    std::string bytes;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    if (bytes.size() < CONTROL_HEADER_SIZE)
-        return event;
-    HeaderBytes header {};
-    std::copy_n(bytes.begin(), CONTROL_HEADER_SIZE, header.begin());
-    event.header = decode_header(header);
-    std::size_t offset = event.header.record_offset;
-    for (std::size_t i = 0; i < event.header.file_count && offset + (i + 1) * FILE_RECORD_SIZE <= bytes.size(); ++i) {
-        RecordBytes record {};
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset + i * FILE_RECORD_SIZE), FILE_RECORD_SIZE,
-                    record.begin());
-        event.records.push_back(decode_record(record));
+    if (fd < 0) {
+        Event none;
+        none.handle = handle;
+        return none;
     }
-    return event;
+    return decode_event(handle, read_descriptor(fd));
 }
 
 class ConvertedSend : public ::testing::Test {

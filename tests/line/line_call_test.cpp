@@ -627,15 +627,12 @@ TEST_F(Exchange, ACallCutAfterTheFirstPageKeepsThatPageWithTheError)
     ASSERT_GT(submit(1, fax_to(2), { document(pcx_page(1), FILE_TYPE_PCX), document(pcx_page(2), FILE_TYPE_PCX) }), 0);
     // The receiving board's event status counts the pages as they come.
     select_board(0xCC);
-    std::array<std::uint8_t, 511> status {};
+    EventStatusBytes status {};
     ControlFileHeader receiving;
     for (int i = 0; i < 3000 && receiving.page_count < 1; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (cas_event_status(status) >= 0) {
-            HeaderBytes bytes {};
-            std::copy_n(status.begin(), CONTROL_HEADER_SIZE, bytes.begin());
-            receiving = decode_header(bytes);
-        }
+        if (cas_event_status(status) >= 0)
+            receiving = decode_event_status(status).header;
     }
     ASSERT_EQ(receiving.page_count, 1);
     EXPECT_EQ(receiving.event_type, EVENT_RECEIVE);
@@ -667,16 +664,12 @@ TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
 
     // Wait for the handshake to begin, then cancel as KSABORT does.
     wait_until_in_call(1);
-    std::array<std::uint8_t, 511> status {};
+    EventStatusBytes status {};
     EXPECT_GE(cas_event_status(status), 0);
-    HeaderBytes running {};
-    std::copy_n(status.begin(), CONTROL_HEADER_SIZE, running.begin());
-    ControlFileHeader header = decode_header(running);
-    EXPECT_EQ(header.phone_number, "555-1002");
-    EXPECT_EQ(header.event_status, STATUS_SENDING);
-    RecordBytes current {};
-    std::copy_n(status.begin() + CONTROL_HEADER_SIZE, FILE_RECORD_SIZE, current.begin());
-    EXPECT_EQ(decode_record(current).file_path, documents[0].file_path) << "the file in transfer";
+    EventStatus running = decode_event_status(status);
+    EXPECT_EQ(running.header.phone_number, "555-1002");
+    EXPECT_EQ(running.header.event_status, STATUS_SENDING);
+    EXPECT_EQ(running.current_file.file_path, documents[0].file_path) << "the file in transfer";
     EXPECT_EQ(cas_abort_event(), 0);
 
     QueuedEvent canceled = wait_for_events(1, LOG, 1).at(0);

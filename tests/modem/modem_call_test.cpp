@@ -88,7 +88,7 @@ ModemSessionEnd answer_and_receive(FaxModem& modem, const FaxOptions& options, i
         return ModemSessionEnd::line_lost;
     }
     std::atomic<bool> stop { false };
-    ClassOneSession session(modem.channel(), options, true, stop);
+    ClassOneSession session(modem, options, true, stop);
     ModemSessionEnd end = session.run();
     completion = session.endpoint().completion();
     pages = session.endpoint().progress().pages;
@@ -97,22 +97,11 @@ ModemSessionEnd answer_and_receive(FaxModem& modem, const FaxOptions& options, i
     return end;
 }
 
-int leading_blank_rows(const PagePixels& page)
-{
-    int rows = 0;
-    for (const auto& row : page.rows) {
-        if (std::find(row.begin(), row.end(), 1) != row.end())
-            break;
-        ++rows;
-    }
-    return rows;
-}
-
-// The pages that arrived are the pages sent. `top_margin`: the far end may
-// put blank rows above each page (efax does, where its header would go); the
-// page then keeps its length, so as many rows drop off at the bottom, and
-// those must be blank in what was sent.
-void expect_same_pages(const fs::path& sent, const fs::path& received, bool top_margin = false)
+// The pages that arrived are the pages sent. `efax_margin`: efax sends
+// every page with a band of blank rows on top, where its header line goes
+// (its header cannot be turned off, only set to a blank line); the page
+// grows by that band, which must be blank and no more than a few rows.
+void expect_same_pages(const fs::path& sent, const fs::path& received, bool efax_margin = false)
 {
     std::vector<PagePixels> want = read_tiff_pages(sent);
     std::vector<PagePixels> got = read_tiff_pages(received);
@@ -121,20 +110,38 @@ void expect_same_pages(const fs::path& sent, const fs::path& received, bool top_
         SCOPED_TRACE("page " + std::to_string(page + 1));
         const auto& w = want[page].rows;
         const auto& g = got[page].rows;
-        int offset = top_margin ? leading_blank_rows(got[page]) - leading_blank_rows(want[page]) : 0;
-        ASSERT_GE(offset, 0);
-        ASSERT_LT(offset, 64);
-        std::size_t shown = std::min(w.size(), g.size() - static_cast<std::size_t>(offset));
-        EXPECT_GE(shown + static_cast<std::size_t>(offset), w.size());
-        for (std::size_t row = 0; row < shown; ++row) {
-            if (g[row + static_cast<std::size_t>(offset)] != w[row]) {
-                ADD_FAILURE() << "row " << row << " differs";
-                break;
-            }
+        ASSERT_GE(g.size(), w.size());
+        std::size_t margin = g.size() - w.size();
+        if (efax_margin) {
+            ASSERT_GT(margin, 0u);
+            ASSERT_LT(margin, 64u);
+        } else {
+            ASSERT_EQ(margin, 0u);
         }
-        for (std::size_t row = shown; row < w.size(); ++row)
-            EXPECT_EQ(std::count(w[row].begin(), w[row].end(), 1), 0) << "row " << row << " was cut off";
+        for (std::size_t row = 0; row < margin; ++row)
+            ASSERT_EQ(std::count(g[row].begin(), g[row].end(), 1), 0) << "margin row " << row << " is not blank";
+        for (std::size_t row = 0; row < w.size(); ++row)
+            ASSERT_EQ(g[row + margin], w[row]) << "row " << row << " differs";
     }
+}
+
+// efax reads a TIFF's image data up to the end of the file, so a file with
+// its directory after the data (as libtiff writes it) sends junk rows after
+// the page; efax's own converter writes files it reads right, one per page.
+std::vector<std::string> efax_pages(const fs::path& tiff, const fs::path& directory)
+{
+    std::vector<std::string> files;
+    std::size_t count = read_tiff_pages(tiff).size();
+    for (std::size_t page = 0; page < count; ++page) {
+        fs::path pbm = directory / ("efax-page-" + std::to_string(page + 1) + ".pbm");
+        fs::path g3 = directory / ("efax-page." + std::to_string(page + 1));
+        RunResult made = run("/usr/bin/env", { "convert", tiff.string() + "[" + std::to_string(page) + "]", pbm.string() });
+        EXPECT_EQ(made.code, 0) << made.err;
+        made = run("/usr/bin/env", { "efix", "-i", "pbm", "-o", "tiffg3", "-n", g3.string(), pbm.string() });
+        EXPECT_EQ(made.code, 0) << made.err;
+        files.push_back(g3.string());
+    }
+    return files;
 }
 
 } // namespace
@@ -167,7 +174,7 @@ TEST_F(ModemCall, SendsFinePagesToEfax)
     trace(modem);
     ASSERT_EQ(modem.dial("5552001", 60s), DialResult::connected);
     std::atomic<bool> stop { false };
-    ClassOneSession session(modem.channel(), sending(tiff), false, stop);
+    ClassOneSession session(modem, sending(tiff), false, stop);
     ModemSessionEnd end = session.run();
     modem.hang_up();
     EXPECT_EQ(end, ModemSessionEnd::completed) << session.trouble();
@@ -185,23 +192,20 @@ TEST_F(ModemCall, SendsFinePagesToEfax)
     }
 }
 
-// FIXME: the pages arrive but do not compare equal yet (efax puts a top
-// margin on each page and the rows below it differ); enabled once they do.
-TEST_F(ModemCall, DISABLED_ReceivesTwoPagesFromEfax)
+TEST_F(ModemCall, ReceivesTwoPagesFromEfax)
 {
     fs::path pages = modems.scratch() / "pages.tif";
     make_fax_tiff(pages, 2, true, 300);
-    // efax sends TIFF-F: one-dimensional G3 pages.
-    fs::path g3 = modems.scratch() / "g3.tif";
-    ASSERT_EQ(run("/usr/bin/tiffcp", { "-c", "g3", pages.string(), g3.string() }).code, 0);
+    std::vector<std::string> g3 = efax_pages(pages, modems.scratch().path());
+    ASSERT_EQ(g3.size(), 2u);
 
     FaxModem modem;
     std::string error;
     ASSERT_TRUE(modem.open(settings_for(1), error)) << error;
     trace(modem);
     let_modem_settle();
-    Background efax({ "efax", "-d", modems.device(0), "-o1", "-x", (modems.scratch() / "LCK..efax").string(), "-t",
-                      "5552001", g3.string() },
+    Background efax({ "efax", "-d", modems.device(0), "-o1", "-x", (modems.scratch() / "LCK..efax").string(), "-h",
+                      " ", "-t", "5552001", g3[0], g3[1] },
                     modems.scratch() / "efax.log");
     fs::path received = modems.scratch() / "received.tif";
     int completion = -1;
@@ -216,10 +220,8 @@ TEST_F(ModemCall, DISABLED_ReceivesTwoPagesFromEfax)
 }
 
 // Our line at both ends: error correction at V.17, and the same with the
-// rate held to V.29 9600.
-// FIXME: the answering end asks for every frame of the first block again
-// (PPR); the board offers no error correction on a modem until this passes.
-TEST_F(ModemCall, DISABLED_OurOwnModemsWithErrorCorrection)
+// calling modem's settings holding it to 9600.
+TEST_F(ModemCall, OurOwnModemsWithErrorCorrection)
 {
     for (int rate : { 14400, 9600 }) {
         SCOPED_TRACE(rate);
@@ -229,8 +231,10 @@ TEST_F(ModemCall, DISABLED_OurOwnModemsWithErrorCorrection)
 
         FaxModem caller;
         FaxModem answerer;
+        ModemSettings capped = settings_for(0);
+        capped.max_bit_rate = rate;
         std::string error;
-        ASSERT_TRUE(caller.open(settings_for(0), error)) << error;
+        ASSERT_TRUE(caller.open(capped, error)) << error;
         ASSERT_TRUE(answerer.open(settings_for(1), error)) << error;
         trace(caller, "A ");
         trace(answerer, "                B ");
@@ -239,7 +243,6 @@ TEST_F(ModemCall, DISABLED_OurOwnModemsWithErrorCorrection)
         int count = 0;
         std::string trouble;
         FaxOptions in = receiving(received);
-        in.max_bit_rate = rate;
         std::thread far_end([&] { answer_and_receive(answerer, in, completion, count, trouble); });
 
         DialResult dialled = caller.dial("5552001", 60s);
@@ -249,9 +252,8 @@ TEST_F(ModemCall, DISABLED_OurOwnModemsWithErrorCorrection)
         }
         FaxOptions out = sending(pages);
         out.ecm = true;
-        out.max_bit_rate = rate;
         std::atomic<bool> stop { false };
-        ClassOneSession session(caller.channel(), out, false, stop);
+        ClassOneSession session(caller, out, false, stop);
         EXPECT_EQ(session.run(), ModemSessionEnd::completed) << session.trouble();
         caller.hang_up();
         far_end.join();

@@ -1,6 +1,7 @@
 // The modem line's parts on their own: result codes, capability lists, dial
 // strings, the data framing against hostile bytes on a pty, and the UUCP
 // lock against live, dead and foreign holders.
+#include "class1_session.h"
 #include "fax_modem.h"
 #include "modem_channel.h"
 #include "uucp_lock.h"
@@ -8,6 +9,8 @@
 #include "process.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>  // SpanDSP's header needs libtiff's first
+#include <spandsp.h>
 
 #include <csignal>
 #include <fcntl.h>
@@ -65,6 +68,26 @@ TEST(ModemText, CapabilityLists)
     v29.receive_modulations = { 24, 48, 72, 96, 145, 146 };
     EXPECT_FALSE(v29.has_v17());
     EXPECT_EQ(v29.max_bit_rate(), 9600);
+
+    // What T.30 may offer: V.17 only where the modem has it both ways, and
+    // never above the rate the settings allow.
+    ModemCapabilities full;
+    full.transmit_modulations = parse_modulation_list("24,48,72,73,74,96,97,98,121,122,145,146");
+    full.receive_modulations = full.transmit_modulations;
+    ModemCapabilities slow;
+    slow.transmit_modulations = { 24, 48 };
+    slow.receive_modulations = { 24, 48 };
+    const int all = T30_SUPPORT_V27TER | T30_SUPPORT_V29 | T30_SUPPORT_V17;
+    EXPECT_EQ(class1_supported_modems(full, 14400), all);
+    EXPECT_EQ(class1_supported_modems(full, 9600), T30_SUPPORT_V27TER | T30_SUPPORT_V29);
+    EXPECT_EQ(class1_supported_modems(full, 4800), T30_SUPPORT_V27TER);
+    EXPECT_EQ(class1_supported_modems(v29, 14400), T30_SUPPORT_V27TER | T30_SUPPORT_V29);
+    EXPECT_EQ(class1_supported_modems(slow, 14400), T30_SUPPORT_V27TER);
+    EXPECT_EQ(class1_modulation(T30_MODEM_V17, 14400, false), 145);
+    EXPECT_EQ(class1_modulation(T30_MODEM_V17, 9600, true), 98);
+    EXPECT_EQ(class1_modulation(T30_MODEM_V29, 9600, false), 96);
+    EXPECT_EQ(class1_modulation(T30_MODEM_V27TER, 4800, false), 48);
+    EXPECT_EQ(class1_modulation(T30_MODEM_V29, 14400, false), 0);
 }
 
 TEST(ModemText, DialStringsCannotCarryCommands)

@@ -2,6 +2,7 @@
 // casmgr, and the tests read the screen back (with its colours) from tmux.
 #include "cas.h"
 #include "control_file.h"
+#include "events.h"
 #include "manager.h"
 #include "process.h"
 #include "seed.h"
@@ -205,16 +206,11 @@ TEST_F(MonitorScreen, CountsFollowDeletedAndSubmittedEvents)
         << terminal->screen();
 
     ControlFileHeader header = seeded(0, 0).header;
-    header.file_count = 1;
-    header.record_offset = CONTROL_HEADER_SIZE;
     FileTransferRecord record;
     record.file_path = (m_work / "letter.txt").string();
     write_file(record.file_path, "Dear reader,\n");
-    HeaderBytes header_bytes = encode_header(header);
-    RecordBytes record_bytes = encode_record(record);
     fs::path control_file = m_cas_directory / "monitor-test.ctl";
-    write_file(control_file, std::string(header_bytes.begin(), header_bytes.end())
-                                 + std::string(record_bytes.begin(), record_bytes.end()));
+    write_file(control_file, control_file_bytes(header, {}, { record }));
     ASSERT_GT(cas_submit_task(control_file.string()), 0);
     ASSERT_TRUE(wait_until([&] { return terminal->rows()[15] == labelled(U"Items Pending", U"  2"); }))
         << terminal->screen();

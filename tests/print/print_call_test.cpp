@@ -3,6 +3,7 @@
 // deletes it.
 #include "cas.h"
 #include "control_file.h"
+#include "events.h"
 #include "fax_fixtures.h"
 #include "manager.h"
 #include "process.h"
@@ -51,15 +52,7 @@ TEST(PrintReceivedCall, AFaxFromAnotherBoardPrintsLogsAndIsDeleted)
     ::localtime_r(&now, &local);
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time({ local.tm_hour, local.tm_min, 0 });
-    header.file_count = 2;
-    header.record_offset = CONTROL_HEADER_SIZE;
-    HeaderBytes encoded = encode_header(header);
-    std::string control(encoded.begin(), encoded.end());
-    for (const FileTransferRecord& record : records) {
-        RecordBytes bytes = encode_record(record);
-        control.append(bytes.begin(), bytes.end());
-    }
-    write_file(work / "task.tmp", control);
+    write_file(work / "task.tmp", control_file_bytes(header, {}, { records[0], records[1] }));
     select_board(0xCB);
     ASSERT_GT(cas_submit_task((work / "task.tmp").string()), 0);
 

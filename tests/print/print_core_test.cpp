@@ -391,10 +391,12 @@ struct RecordedOutput final : PageOutput {
     std::string bytes;
     std::vector<int> figures;
     int cancel_checks = 0;
+    int stop_after_checks = -1;  // the page is cancelled at that check
     using PageOutput::write;
     void write(const std::uint8_t* data, std::size_t count) override { bytes.append(reinterpret_cast<const char*>(data), count); }
     void show_progress(int figure) override { figures.push_back(figure); }
     void check_cancel() override { ++cancel_checks; }
+    bool stopped() const override { return stop_after_checks >= 0 && cancel_checks >= stop_after_checks; }
 };
 
 std::string raster_block(int position, const std::string& data)
@@ -442,6 +444,26 @@ TEST(PrinterPage, RowsScaledAndUnscaled)
     std::string fourth = raster_block(16, "\x07\xFF");
     EXPECT_EQ(scaled_out.bytes, std::string(PCL_PAGE_START) + PCL_LETTER + first + second + second + blank
                                     + fourth + fourth);
+}
+
+// A cancelled page takes no more lines: nothing more is written or shown,
+// and the decoder stops feeding it.
+TEST(PrinterPage, CancelledPageTakesNoMoreLines)
+{
+    PrintOptions unscaled;
+    unscaled.scale = false;
+    RecordedOutput out;
+    out.stop_after_checks = 2;
+    PrinterPage page(unscaled, 4, out);
+    page.begin_printer_page();
+    for (int i = 0; i < 4; ++i)
+        page.write_scan_line(line_with(0, 0x80));
+    page.end_printer_page(true);
+    EXPECT_TRUE(page.stopped());
+    EXPECT_EQ(out.figures.size(), 2u);
+    EXPECT_EQ(out.cancel_checks, 2);
+    std::string row = raster_block(0, "\x80");
+    EXPECT_EQ(out.bytes, std::string(PCL_PAGE_START) + PCL_LETTER + row + row + PCL_RESET);
 }
 
 TEST(PrinterPage, SheetEjectsAndPaper)

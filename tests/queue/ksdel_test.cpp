@@ -298,9 +298,8 @@ TEST_F(KsdelTest, DeletingFilesOfADamagedControlFile)
     fs::path control = seed(cas::QUEUE_LOG, 9, header(EVENT_SEND, TRANSFER_FAX_STANDARD, STATUS_COMPLETE), { record });
     fs::path truncated = seed(cas::QUEUE_LOG, 10, header(EVENT_SEND, TRANSFER_FAX_STANDARD, STATUS_COMPLETE));
     start_manager();
-    std::string bytes = read_file(control);
-    bytes[8] = 4;  // four files, one record present
-    write_file(control, bytes);
+    // Four files, one record present.
+    write_file(control, with_header_changed(read_file(control), [](ControlFileHeader& header) { header.file_count = 4; }));
     fs::resize_file(truncated, 100);
 
     RunResult result = run("ksdel", { "9", "10", "-x", "-q" });

@@ -1,5 +1,4 @@
 // KSNEXT against a real manager with a seeded pending queue.
-#include "bytes.h"
 #include "queue_fixture.h"
 
 #include <sys/stat.h>
@@ -190,16 +189,17 @@ TEST_F(KsnextTest, DamagedControlFiles)
     start_manager();
     fs::path transfer_file = queue_directory(cas_dir, cas::QUEUE_PENDING) / queued_task_file_name(2);
     std::string bytes = read_file(transfer_file);
-    std::span<std::uint8_t> raw(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
 
-    put_u16(raw, 8, 7);  // seven files, two records present
+    // Seven files, two records present.
+    bytes = with_header_changed(bytes, [](ControlFileHeader& header) { header.file_count = 7; });
     write_file(transfer_file, bytes);
     RunResult more_files = run("ksnext", { "-a", "-v", "-u", "report" });
     EXPECT_EQ(more_files.out, "\nAll Pending FAX Events (board 1) matching 'report':\n\n" + HEADING
                   + "    2 05/01/92  9:07 Send     TRF    7 5551234          Jones                \n" + file_lines() + RULE);
     EXPECT_EQ(more_files.code, 1);
 
-    put_u16(raw, 10, 60000);  // records past the end of the file
+    // Records past the end of the file.
+    bytes = with_header_changed(bytes, [](ControlFileHeader& header) { header.record_offset = 60000; });
     write_file(transfer_file, bytes);
     RunResult past_end = run("ksnext", { "-a", "-v", "-u", "report" });
     EXPECT_EQ(past_end.out, "\nAll Pending FAX Events (board 1) matching 'report':\n\n" + HEADING

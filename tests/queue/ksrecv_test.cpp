@@ -377,9 +377,8 @@ TEST_F(KsrecvTest, DamagedControlFilesAreSkippedAndNeverDeleted)
     fs::path truncated = seed(cas::QUEUE_RECEIVE, 2, transfer_header(), { two });
     start_manager();
 
-    std::string bytes = read_file(more_files);
-    bytes[8] = 3;  // three files, one record present
-    write_file(more_files, bytes);
+    // Three files, one record present.
+    write_file(more_files, with_header_changed(read_file(more_files), [](ControlFileHeader& header) { header.file_count = 3; }));
     fs::resize_file(truncated, 300);
 
     RunResult list = run("ksrecv", { "-q" });

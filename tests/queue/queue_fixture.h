@@ -4,6 +4,7 @@
 #include "cas.h"
 #include "cas_protocol.h"
 #include "control_file.h"
+#include "events.h"
 #include "manager.h"
 #include "process.h"
 #include "seed.h"

@@ -410,7 +410,7 @@ TEST_F(PeersTest, OneSpoofedDatagramDoesNotEndAT38Call)
     int sniffer = ::socket(AF_INET, SOCK_RAW, IPPROTO_UDP);
     int spoofer = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
     REQUIRE_PREREQUISITE(sniffer >= 0 && spoofer >= 0, "no raw sockets here");
-    UniqueFd sniff(sniffer), spoof(spoofer);
+    Fd sniff(sniffer), spoof(spoofer);
 
     std::uint16_t port_a = base_port(), port_b = static_cast<std::uint16_t>(base_port() + 1);
     ASSERT_TRUE(board(1, port_a, "9 t38 127.0.0.1:" + std::to_string(port_b) + "\n"));

@@ -114,9 +114,7 @@ protected:
         std::string bytes = read_descriptor(fd);
         if (bytes.size() < CONTROL_HEADER_SIZE)
             return std::nullopt;
-        HeaderBytes header;
-        std::copy_n(bytes.begin(), CONTROL_HEADER_SIZE, header.begin());
-        return decode_header(header);
+        return decode_event(handle, bytes).header;
     }
 
     ControlFileHeader wait_logged(std::uint16_t handle)
@@ -255,11 +253,8 @@ TEST_F(PoisonTest, AFaxOfPagesMetresLongIsCutAndStoredWithinBoundedMemory)
         if (handle >= 0) {
             int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 1);
             std::string bytes = fd >= 0 ? read_descriptor(fd) : std::string();
-            if (bytes.size() >= CONTROL_HEADER_SIZE) {
-                HeaderBytes header;
-                std::copy_n(bytes.begin(), CONTROL_HEADER_SIZE, header.begin());
-                received = decode_header(header);
-            }
+            if (bytes.size() >= CONTROL_HEADER_SIZE)
+                received = decode_event(static_cast<std::uint16_t>(handle), bytes).header;
         }
         if (!received)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

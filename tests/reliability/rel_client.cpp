@@ -18,6 +18,7 @@
 #include "cas.h"
 
 #include "cas_protocol.h"
+#include "fd.h"
 
 #include <array>
 #include <cstdio>
@@ -67,8 +68,8 @@ int forged_move(std::uint16_t handle, std::uint16_t file, const char* destinatio
     std::vector<std::uint8_t> bytes(header.begin(), header.end());
     bytes.insert(bytes.end(), request.payload.begin(), request.payload.end());
     std::array<std::uint8_t, cas::REPLY_HEADER_SIZE> reply_bytes {};
-    int unused = -1;
-    if (!cas::send_with_descriptor(connection, bytes, target) || !cas::receive_with_descriptor(connection, reply_bytes, unused))
+    Fd unused;
+    if (send_with_descriptor(connection, bytes, target) != 0 || receive_with_descriptor(connection, reply_bytes, unused) != 0)
         return -1;
     std::size_t length = 0;
     auto reply = cas::decode_reply_header(reply_bytes, length);

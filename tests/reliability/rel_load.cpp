@@ -80,11 +80,11 @@ int load_run(int seconds)
                 std::tm local {};
                 ::localtime_r(&now, &local);
                 bool due = random() % 8 == 0;
-                std::string bytes = control_file(tag, EVENT_SEND, pack_dos_time(dos_time_from(local)),
-                                                 { record_of(document.string(), FILE_TYPE_PCX) });
-                std::uint16_t date = due ? pack_dos_date(dos_date_from(local)) : 0x7A21;
-                put_u16(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), 6, date);
-                bytes.replace(12, 7, "5551002");
+                ControlFileHeader header = event_header(tag, EVENT_SEND, pack_dos_time(dos_time_from(local)));
+                if (due)
+                    header.event_date = pack_dos_date(dos_date_from(local));
+                header.phone_number = "5551002";
+                std::string bytes = control_file_bytes(header, {}, { record_of(document.string(), FILE_TYPE_PCX) });
                 fs::path path = world.scratch() / (tag + ".tmp");
                 write_file(path, bytes);
                 ClientResult r = run_client({ "submit", path.string() }, {}, 1);
@@ -204,7 +204,7 @@ int load_run(int seconds)
     for (int handle : logged) {
         int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 2);
         std::string bytes = fd >= 0 ? read_descriptor(fd) : std::string();
-        if (bytes.size() >= 4 && bytes[2] == 0 && bytes[3] == 0)
+        if (bytes.size() >= CONTROL_HEADER_SIZE && decode_event(static_cast<std::uint16_t>(handle), bytes).header.event_status == STATUS_COMPLETE)
             ++sent;
     }
     select_board(0);

@@ -112,17 +112,10 @@ Bytes control_file(const std::string& tag, std::uint8_t event_type, const std::s
     header.event_date = 0x7A21;
     header.phone_number = "5551212";
     header.tag = tag;
-    header.file_count = 1;
-    header.record_offset = CONTROL_HEADER_SIZE;
     FileTransferRecord record;
     record.file_type = FILE_TYPE_DCX;
     record.file_path = data_path;
-    HeaderBytes h = encode_header(header);
-    RecordBytes r = encode_record(record);
-    Bytes bytes(CONTROL_HEADER_SIZE + FILE_RECORD_SIZE);
-    std::copy(h.begin(), h.end(), bytes.begin());
-    std::copy(r.begin(), r.end(), bytes.begin() + CONTROL_HEADER_SIZE);
-    return bytes;
+    return ControlFile::build(header, {}, { record }).take_bytes();
 }
 
 struct Acknowledged {

@@ -20,26 +20,6 @@ namespace rel {
 
 namespace {
 
-std::string tag_of(const std::string& bytes)
-{
-    if (bytes.size() < CONTROL_HEADER_SIZE)
-        return {};
-    return get_text(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 59, 64);
-}
-
-// What the store keeps of a submission: status waiting, its own sequence
-// number in bytes 129 to 132.
-bool same_event(std::string stored, std::string submitted)
-{
-    if (stored.size() != submitted.size() || stored.size() < 133)
-        return false;
-    submitted[2] = 1;
-    submitted[3] = 0;
-    for (std::size_t i = 129; i < 133; ++i)
-        stored[i] = submitted[i] = 0;
-    return stored == submitted;
-}
-
 std::vector<int> walk(std::uint8_t queue)
 {
     std::vector<int> handles;
@@ -50,8 +30,7 @@ std::vector<int> walk(std::uint8_t queue)
 
 } // namespace
 
-std::string control_file(const std::string& tag, std::uint8_t event_type, std::uint16_t time,
-                         const std::vector<FileTransferRecord>& records, const std::string& cover)
+ControlFileHeader event_header(const std::string& tag, std::uint8_t event_type, std::uint16_t time)
 {
     ControlFileHeader header;
     header.event_type = event_type;
@@ -61,16 +40,13 @@ std::string control_file(const std::string& tag, std::uint8_t event_type, std::u
     header.event_time = time;
     header.phone_number = "5551212";
     header.tag = tag;
-    header.file_count = static_cast<std::uint16_t>(records.size());
-    header.record_offset = static_cast<std::uint16_t>(CONTROL_HEADER_SIZE + cover.size());
-    HeaderBytes encoded = encode_header(header);
-    std::string bytes(encoded.begin(), encoded.end());
-    bytes += cover;
-    for (const auto& record : records) {
-        RecordBytes r = encode_record(record);
-        bytes.append(r.begin(), r.end());
-    }
-    return bytes;
+    return header;
+}
+
+std::string control_file(const std::string& tag, std::uint8_t event_type, std::uint16_t time,
+                         const std::vector<FileTransferRecord>& records, const std::string& cover)
+{
+    return control_file_bytes(event_header(tag, event_type, time), cover, records);
 }
 
 FileTransferRecord record_of(const std::string& path, std::uint8_t type)
@@ -218,7 +194,7 @@ void check_store(const World& world, const Model& model, Findings& findings)
         auto it = model.submitted.find(tag);
         if (it == model.submitted.end())
             findings.fault("unknown pending event " + std::to_string(handle) + " tag '" + tag + "'");
-        else if (!same_event(stored, it->second))
+        else if (!same_stored_event(stored, it->second))
             findings.fault("pending event " + tag + " differs from what was submitted");
         if (queued.contains(tag))
             findings.fault(tag + " queued twice");
@@ -252,13 +228,12 @@ void check_store(const World& world, const Model& model, Findings& findings)
         }
         int fd = cas_open_file(handle, 0, 1);
         std::string stored = fd >= 0 ? read_descriptor(fd) : std::string();
-        if (stored.size() < CONTROL_HEADER_SIZE + FILE_RECORD_SIZE) {
+        std::vector<FileTransferRecord> records = decode_event(static_cast<std::uint16_t>(handle), stored).records;
+        if (stored.size() < CONTROL_HEADER_SIZE || records.empty()) {
             findings.fault("reception " + std::to_string(handle) + " unreadable");
             continue;
         }
-        RecordBytes rb {};
-        std::copy_n(stored.begin() + CONTROL_HEADER_SIZE, FILE_RECORD_SIZE, rb.begin());
-        FileTransferRecord record = decode_record(rb);
+        const FileTransferRecord& record = records.front();
         if (auto move = model.moved.find(handle); move != model.moved.end()) {
             if (record.file_status != FILE_MOVED || record.file_path != move->second)
                 findings.fault("acknowledged move of " + std::to_string(handle) + " not recorded");

@@ -21,7 +21,9 @@ namespace rel {
 
 namespace fs = std::filesystem;
 
-// A whole control file dated far ahead, so that nothing runs.
+// The header of a waiting event dated far ahead, so that nothing runs, and a
+// whole control file with it.
+ControlFileHeader event_header(const std::string& tag, std::uint8_t event_type, std::uint16_t time);
 std::string control_file(const std::string& tag, std::uint8_t event_type, std::uint16_t time,
                          const std::vector<FileTransferRecord>& records, const std::string& cover = {});
 FileTransferRecord record_of(const std::string& path, std::uint8_t type);

@@ -5,6 +5,7 @@
 #include "cas_errors.h"
 #include "config.h"
 #include "control_file.h"
+#include "events.h"
 #include "manager.h"
 #include "process.h"
 
@@ -26,8 +27,6 @@ namespace {
 constexpr const char* TAG = "KSSend - Kestro v5.2";
 constexpr const char* SENDER = "Kestro Test Sender";
 constexpr const char* LOGO = "LOGO.PCX";
-constexpr std::size_t SEQUENCE_OFFSET = 129;  // the manager's queue order, not ours to check
-constexpr std::size_t SEQUENCE_WIDTH = 4;
 
 // Every submission is dated far ahead, so that no event runs while it is checked.
 const std::vector<std::string> FUTURE { "-d", "12/31/2099", "-t", "23:30" };
@@ -57,32 +56,28 @@ std::uint16_t handle_of(const std::string& task_name)
     return static_cast<std::uint16_t>(std::stoul(digits, nullptr, 16));
 }
 
-std::string task_bytes(ControlFileHeader header, const std::string& cover, const std::vector<FileTransferRecord>& records)
-{
-    header.file_count = static_cast<std::uint16_t>(records.size());
-    header.record_offset = static_cast<std::uint16_t>(CONTROL_HEADER_SIZE + cover.size());
-    HeaderBytes encoded = encode_header(header);
-    std::string bytes(encoded.begin(), encoded.end());
-    bytes += cover;
-    for (const FileTransferRecord& record : records) {
-        RecordBytes encoded_record = encode_record(record);
-        bytes.append(encoded_record.begin(), encoded_record.end());
-    }
-    return bytes;
-}
-
 // Byte for byte, but for the manager's sequence number.
 void expect_same_task(const std::string& actual, const std::string& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
+    ASSERT_GE(actual.size(), CONTROL_HEADER_SIZE);
+    auto with_sequence = ControlFile::from_bytes(std::vector<std::uint8_t>(expected.begin(), expected.end()));
+    ControlFileHeader header = with_sequence->header();
+    header.queue_sequence = decode_event(0, actual).header.queue_sequence;
+    with_sequence->set_header(header);
     std::string differences;
     for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (i >= SEQUENCE_OFFSET && i < SEQUENCE_OFFSET + SEQUENCE_WIDTH)
-            continue;
-        if (actual[i] != expected[i])
+        if (static_cast<std::uint8_t>(actual[i]) != with_sequence->bytes()[i])
             differences += " " + std::to_string(i);
     }
     EXPECT_EQ(differences, "") << "bytes differ at these offsets";
+}
+
+// The path of a task's first file record; empty without one.
+std::string first_document(const std::string& task)
+{
+    std::vector<FileTransferRecord> records = decode_event(0, task).records;
+    return records.empty() ? std::string() : records.front().file_path;
 }
 
 FileTransferRecord record_for(const fs::path& path, std::uint8_t type)
@@ -269,7 +264,7 @@ TEST_F(SendTest, DocumentsGoToOneNumberWithTheirFullPaths)
     ControlFileHeader header = expected_header();
     header.addressee = "Smith";
     // A document that does not exist is listed all the same.
-    expect_same_task(only_new_task(), task_bytes(header, "", { record_for(docs / "REPORT.PCX", FILE_TYPE_PCX),
+    expect_same_task(only_new_task(), control_file_bytes(header, "", { record_for(docs / "REPORT.PCX", FILE_TYPE_PCX),
                                                                record_for(docs / "notes.txt", FILE_TYPE_OTHER) }));
 }
 
@@ -328,7 +323,7 @@ TEST_F(SendTest, OptionsSetTheirFields)
         ControlFileHeader header = expected_header();
         FileTransferRecord record = record_for(a, FILE_TYPE_PCX);
         c.change(header, record);
-        expect_same_task(only_new_task(), task_bytes(header, "", { record }));
+        expect_same_task(only_new_task(), control_file_bytes(header, "", { record }));
     }
 }
 
@@ -336,7 +331,7 @@ TEST_F(SendTest, LongPhoneNumbersAreCut)
 {
     std::string phone(50, '9');
     ASSERT_EQ(kssend(with_future({ "a.pcx", phone })).code, 0);
-    expect_same_task(only_new_task(), task_bytes(expected_header(phone.substr(0, 46)), "",
+    expect_same_task(only_new_task(), control_file_bytes(expected_header(phone.substr(0, 46)), "",
                                                  { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
 }
 
@@ -445,7 +440,7 @@ TEST_F(SendTest, UserIdIsPatchedIntoTheQueuedTaskOneMinuteLater)
     ControlFileHeader header = expected_header();
     header.station_id = "ABCDEFGHIJKLMNOPQRST";
     header.event_time = static_cast<std::uint16_t>(10 * 2048 + 60 * 32);  // the minute field, not the hour
-    expect_same_task(only_new_task(), task_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
+    expect_same_task(only_new_task(), control_file_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
 }
 
 TEST_F(SendTest, CoverTextOfThirtySixLinesAtMost)
@@ -468,7 +463,7 @@ TEST_F(SendTest, CoverTextOfThirtySixLinesAtMost)
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.out, std::string(name) == "c40.txt" ? warning : "");
         expect_same_task(only_new_task(),
-                         task_bytes(expected_header(), expected, { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
+                         control_file_bytes(expected_header(), expected, { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
     }
 }
 
@@ -501,7 +496,7 @@ TEST_F(SendTest, CoverTextKillLogoAndCoverOnly)
         if (!c.logo)
             header.logo_path.clear();
         header.cover_page = c.cover_flag;
-        expect_same_task(only_new_task(), task_bytes(header, c.cover, c.records));
+        expect_same_task(only_new_task(), control_file_bytes(header, c.cover, c.records));
     }
 }
 
@@ -533,7 +528,7 @@ TEST_F(SendTest, CoverAndLogoFilesAreFoundThroughKestroAndPath)
     EXPECT_EQ(result.code, 0) << result.out;
     ControlFileHeader header = expected_header();
     header.logo_path = (path / "logo.pcx").string();
-    expect_same_task(only_new_task(), task_bytes(header, "from KESTRO\n", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
+    expect_same_task(only_new_task(), control_file_bytes(header, "from KESTRO\n", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
 }
 
 TEST_F(SendTest, PhoneBookAbbreviations)
@@ -568,7 +563,7 @@ TEST_F(SendTest, PhoneBookAbbreviations)
         EXPECT_EQ(result.code, 0) << result.out;
         ControlFileHeader header = expected_header(c.phone);
         header.addressee = c.addressee;
-        expect_same_task(only_new_task(), task_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
+        expect_same_task(only_new_task(), control_file_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
     }
 }
 
@@ -581,7 +576,7 @@ TEST_F(SendTest, PhoneFileBecomesOneGroupSend)
 
     std::string task = only_new_task();
     ASSERT_GE(task.size(), CONTROL_HEADER_SIZE);
-    std::string group_name = get_text(std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size()), 12, 47);
+    std::string group_name = decode_event(0, task).header.phone_number;
     std::time_t now = std::time(nullptr);
     std::tm today {};
     ::localtime_r(&now, &today);
@@ -593,7 +588,7 @@ TEST_F(SendTest, PhoneFileBecomesOneGroupSend)
     header.event_type = EVENT_GROUP_SEND;
     header.transfer_type = TRANSFER_FAX_FINE;
     header.addressee = "All";
-    expect_same_task(task, task_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX),
+    expect_same_task(task, control_file_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX),
                                                     record_for(docs / "b.dcx", FILE_TYPE_DCX) }));
 
     std::string expected_group;
@@ -674,13 +669,13 @@ TEST_F(SendTest, ListFileSendsEachLine)
     ASSERT_EQ(tasks.size(), 3u);
     ControlFileHeader header = expected_header("555-1212");
     header.addressee = "Smith";
-    expect_same_task(tasks[0], task_bytes(header, "", { record_for(docs / "a.txt", FILE_TYPE_OTHER) }));
+    expect_same_task(tasks[0], control_file_bytes(header, "", { record_for(docs / "a.txt", FILE_TYPE_OTHER) }));
     header = expected_header("555-9999");
     header.addressee = "Boss";
-    expect_same_task(tasks[1], task_bytes(header, "", { record_for(docs / "b.txt", FILE_TYPE_OTHER) }));
+    expect_same_task(tasks[1], control_file_bytes(header, "", { record_for(docs / "b.txt", FILE_TYPE_OTHER) }));
     header = expected_header("555-0000");
     header.addressee = "Jones";
-    expect_same_task(tasks[2], task_bytes(header, "", { record_for(docs / "pages/p1.pcx", FILE_TYPE_PCX) }));
+    expect_same_task(tasks[2], control_file_bytes(header, "", { record_for(docs / "pages/p1.pcx", FILE_TYPE_PCX) }));
 
     document("bad.txt", "a.txt|555-1212\n\nb.txt\n");
     result = kssend(with_future({ ".bad.txt" }));
@@ -695,7 +690,7 @@ TEST_F(SendTest, ManualReceiveListsTheProgramItself)
     EXPECT_EQ(result.code, 0) << result.out;
     ControlFileHeader header = expected_header("M");
     header.event_type = EVENT_POLLED_RECEIVE;
-    expect_same_task(only_new_task(), task_bytes(header, "", { record_for(fs::canonical(bin("kssend")), FILE_TYPE_OTHER) }));
+    expect_same_task(only_new_task(), control_file_bytes(header, "", { record_for(fs::canonical(bin("kssend")), FILE_TYPE_OTHER) }));
 }
 
 TEST_F(SendTest, WildcardsAndFilesOfNames)
@@ -720,7 +715,7 @@ TEST_F(SendTest, WildcardsAndFilesOfNames)
     std::vector<FileTransferRecord> records = found;
     records.push_back(record_for(docs / "pages/x.pcx", FILE_TYPE_PCX));
     records.push_back(record_for(docs / "REPORT.Fx", FILE_TYPE_FX));
-    expect_same_task(only_new_task(), task_bytes(expected_header(), "", records));
+    expect_same_task(only_new_task(), control_file_bytes(expected_header(), "", records));
 
     result = kssend(with_future({ "pages/*.none", "5551212" }));
     EXPECT_EQ(result.code, 1);
@@ -737,13 +732,12 @@ TEST_F(SendTest, ConversionByCommandTemplate)
     RunResult result = kssend(with_future({ "my letter.txt", "5551212", "-z", "cp $I $O" }));
     EXPECT_EQ(result.code, 0) << result.out;
     std::string task = only_new_task();
-    ASSERT_GT(task.size(), CONTROL_HEADER_SIZE);
-    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size());
-    std::string converted = get_text(bytes, CONTROL_HEADER_SIZE + 15, 80);
+    std::string converted = first_document(task);
+    ASSERT_FALSE(converted.empty());
     EXPECT_EQ(fs::path(converted).parent_path(), suite->cas_directory());
     EXPECT_EQ(fs::path(converted).extension(), ".dcx");
     EXPECT_EQ(read_file(converted), "converted page");
-    expect_same_task(task, task_bytes(expected_header(), "", { record_for(converted, FILE_TYPE_DCX) }));
+    expect_same_task(task, control_file_bytes(expected_header(), "", { record_for(converted, FILE_TYPE_DCX) }));
 
     std::set<std::string> before;
     for (const auto& entry : fs::directory_iterator(suite->cas_directory()))
@@ -777,12 +771,11 @@ TEST_F(SendTest, DcxConverterBesideTheProgram)
     result = run((install / "kssend").string(), with_future({ "letter.txt", "5551212", "-y" }), options);
     EXPECT_EQ(result.code, 0) << result.out;
     std::string task = only_new_task();
-    ASSERT_GT(task.size(), CONTROL_HEADER_SIZE);
-    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size());
-    std::string converted = get_text(bytes, CONTROL_HEADER_SIZE + 15, 80);
+    std::string converted = first_document(task);
+    ASSERT_FALSE(converted.empty());
     EXPECT_EQ(fs::path(converted).parent_path(), suite->cas_directory());
     EXPECT_EQ(read_file(converted), "text page");
-    expect_same_task(task, task_bytes(expected_header(), "", { record_for(converted, FILE_TYPE_DCX) }));
+    expect_same_task(task, control_file_bytes(expected_header(), "", { record_for(converted, FILE_TYPE_DCX) }));
 }
 
 TEST_F(SendTest, DcxConverterGetsTheTextLayout)
@@ -812,9 +805,8 @@ TEST_F(SendTest, DcxConverterGetsTheTextLayout)
         RunResult result = run((install / "kssend").string(), with_future(args), options);
         ASSERT_EQ(result.code, 0) << result.out;
         std::string task = only_new_task();
-        ASSERT_GT(task.size(), CONTROL_HEADER_SIZE);
-        auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size());
-        std::string converted = get_text(bytes, CONTROL_HEADER_SIZE + 15, 80);
+        std::string converted = first_document(task);
+        ASSERT_FALSE(converted.empty());
         EXPECT_EQ(read_file(converted + ".args"), input.string() + " " + converted + c.converter_options + "\n");
         fs::remove(converted + ".args");
     }
@@ -839,14 +831,13 @@ TEST_F(SendTest, RealDcxConverterMakesAFaxDocument)
     RunResult result = kssend(with_future({ "letter.txt", "5551212", "-y" }));
     ASSERT_EQ(result.code, 0) << result.out;
     std::string task = only_new_task();
-    ASSERT_GT(task.size(), CONTROL_HEADER_SIZE);
-    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(task.data()), task.size());
-    std::string converted = get_text(bytes, CONTROL_HEADER_SIZE + 15, 80);
+    std::string converted = first_document(task);
+    ASSERT_FALSE(converted.empty());
     EXPECT_EQ(fs::path(converted).parent_path(), suite->cas_directory());
     std::string dcx = read_file(converted);
     ASSERT_GE(dcx.size(), 4u);
     EXPECT_EQ(get_u32(std::span(reinterpret_cast<const std::uint8_t*>(dcx.data()), 4), 0), 0x3ADE68B1u);
-    expect_same_task(task, task_bytes(expected_header(), "", { record_for(converted, FILE_TYPE_DCX) }));
+    expect_same_task(task, control_file_bytes(expected_header(), "", { record_for(converted, FILE_TYPE_DCX) }));
 }
 
 TEST_F(SendTest, ArgumentFileWithQuotes)
@@ -857,14 +848,14 @@ TEST_F(SendTest, ArgumentFileWithQuotes)
     ControlFileHeader header = expected_header();
     header.addressee = "John  Smith";
     header.sender = "Sales Dept";
-    expect_same_task(only_new_task(), task_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
+    expect_same_task(only_new_task(), control_file_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
 
     // Words of an argument file that begin with "@" are files of names.
     document("names.lst", "b.pcx\n");
     document("args2.txt", "@names.lst 5551212 -d 12/31/2099 -t 23:30\n");
     result = kssend({ "@args2.txt" });
     EXPECT_EQ(result.code, 0) << result.out;
-    expect_same_task(only_new_task(), task_bytes(expected_header(), "", { record_for(docs / "b.pcx", FILE_TYPE_PCX) }));
+    expect_same_task(only_new_task(), control_file_bytes(expected_header(), "", { record_for(docs / "b.pcx", FILE_TYPE_PCX) }));
 }
 
 // Phone files go out as individual sends when no group file can be made.
@@ -916,7 +907,7 @@ TEST_F(IndividualSendTest, EachEntryWithItsOwnTimeDateAndSender)
         header.event_time = expected[i].time;
         header.event_date = expected[i].date;
         header.sender = expected[i].sender;
-        expect_same_task(tasks[i], task_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
+        expect_same_task(tasks[i], control_file_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
     }
 }
 
@@ -933,12 +924,12 @@ TEST_F(NoLogoTest, DefaultLogoNoneGivesNoCoverPage)
     ControlFileHeader header = expected_header();
     header.logo_path.clear();
     header.cover_page = 0;
-    expect_same_task(only_new_task(), task_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
+    expect_same_task(only_new_task(), control_file_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
 
     result = kssend(with_future({ "a.pcx", "5551212", "-L" }));
     EXPECT_EQ(result.code, 0) << result.out;
     header.cover_page = 1;
-    expect_same_task(only_new_task(), task_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
+    expect_same_task(only_new_task(), control_file_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
 }
 
 // The board of -b is the one asked, checked and written to.
@@ -954,7 +945,7 @@ TEST_F(SecondBoardTest, OnlyBoardTwoAnswers)
     ControlFileHeader header = expected_header();
     header.station_id = "ID2";
     header.event_time = packed_time(23, 31);
-    expect_same_task(only_new_task(), task_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
+    expect_same_task(only_new_task(), control_file_bytes(header, "", { record_for(docs / "a.pcx", FILE_TYPE_PCX) }));
 
     result = kssend(with_future({ "a.pcx", "5551212" }));
     EXPECT_EQ(result.code, 250);

@@ -86,22 +86,13 @@ fs::path Boards::pcx_page(int page, int height)
 int Boards::submit(int board_number, ControlFileHeader header, const std::vector<FileTransferRecord>& records,
                    const std::string& cover_text)
 {
-    header.file_count = static_cast<std::uint16_t>(records.size());
-    header.record_offset = static_cast<std::uint16_t>(CONTROL_HEADER_SIZE + cover_text.size());
     std::time_t now = std::time(nullptr);
     std::tm local {};
     ::localtime_r(&now, &local);
     header.event_date = pack_dos_date(dos_date_from(local));
     header.event_time = pack_dos_time({ local.tm_hour, local.tm_min, 0 });
-    HeaderBytes encoded = encode_header(header);
-    std::string bytes(encoded.begin(), encoded.end());
-    bytes += cover_text;
-    for (const FileTransferRecord& record : records) {
-        RecordBytes r = encode_record(record);
-        bytes.append(r.begin(), r.end());
-    }
     fs::path path = m_dir / ("task" + std::to_string(++m_tasks) + ".tmp");
-    write_file(path, bytes);
+    write_file(path, control_file_bytes(header, cover_text, records));
     select_board(static_cast<std::uint8_t>(0xCA + board_number));
     return cas_submit_task(path);
 }

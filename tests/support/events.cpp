@@ -29,3 +29,42 @@ QueuedEvent decode_event(std::uint16_t handle, const std::string& bytes)
     event.records = file.records();
     return event;
 }
+
+std::string control_file_bytes(const ControlFileHeader& header, const std::string& cover_text,
+                               const std::vector<FileTransferRecord>& records)
+{
+    std::vector<std::uint8_t> bytes = ControlFile::build(header, cover_text, records).take_bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string with_header_changed(const std::string& control_file, const std::function<void(ControlFileHeader&)>& change)
+{
+    auto file = ControlFile::from_bytes(std::vector<std::uint8_t>(control_file.begin(), control_file.end()));
+    if (!file)
+        return control_file;
+    ControlFileHeader header = file->header();
+    change(header);
+    file->set_header(header);
+    return std::string(file->bytes().begin(), file->bytes().end());
+}
+
+std::string tag_of(const std::string& control_file)
+{
+    auto file = ControlFile::from_bytes(std::vector<std::uint8_t>(control_file.begin(), control_file.end()));
+    return file ? file->header().tag : std::string();
+}
+
+bool same_stored_event(const std::string& stored, const std::string& submitted)
+{
+    if (stored.size() != submitted.size())
+        return false;
+    auto as_stored = ControlFile::from_bytes(std::vector<std::uint8_t>(submitted.begin(), submitted.end()));
+    auto actual = ControlFile::from_bytes(std::vector<std::uint8_t>(stored.begin(), stored.end()));
+    if (!as_stored || !actual)
+        return false;
+    ControlFileHeader expected = as_stored->header();
+    expected.event_status = STATUS_WAITING;
+    expected.queue_sequence = actual->header().queue_sequence;
+    as_stored->set_header(expected);
+    return as_stored->bytes() == actual->bytes();
+}

@@ -23,14 +23,14 @@ namespace {
 std::uint16_t free_port()
 {
     for (int attempt = 0; attempt < 20; ++attempt) {
-        UniqueFd tcp(::socket(AF_INET, SOCK_STREAM, 0));
+        Fd tcp(::socket(AF_INET, SOCK_STREAM, 0));
         sockaddr_in any {};
         any.sin_family = AF_INET;
         socklen_t length = sizeof any;
         if (::bind(tcp.get(), reinterpret_cast<sockaddr*>(&any), sizeof any) != 0
             || ::getsockname(tcp.get(), reinterpret_cast<sockaddr*>(&any), &length) != 0)
             continue;
-        UniqueFd udp(bind_udp_socket(AF_INET, ntohs(any.sin_port)));
+        Fd udp(bind_udp_socket(AF_INET, ntohs(any.sin_port)));
         if (udp.get() >= 0)
             return ntohs(any.sin_port);
     }
@@ -149,7 +149,7 @@ TEST_F(T38Lines, CallsRoutedToALineTheBoardLacksFailAsUnknownNumbers)
 
 TEST_F(T38Lines, PeersCanBeIpv6Hosts)
 {
-    UniqueFd probe(::socket(AF_INET6, SOCK_DGRAM, 0));
+    Fd probe(::socket(AF_INET6, SOCK_DGRAM, 0));
     PeerAddress loopback;
     std::string error;
     bool ipv6 = probe.get() >= 0 && parse_peer_address("[::1]:9", loopback, error)
@@ -278,7 +278,7 @@ TEST_F(T38Lines, APeerThatFallsSilentMidCallEndsTheCallWithACasError)
     std::string error;
     int listener = listen_tcp_socket(0, error);
     ASSERT_GE(listener, 0) << error;
-    UniqueFd listening(listener);
+    Fd listening(listener);
     PeerAddress bound;
     ASSERT_TRUE(socket_local(listener, bound));
     make_fax_tiff(m_pages / "sent.tif", 1, false);
@@ -318,9 +318,9 @@ TEST_F(T38Lines, APeerThatFallsSilentMidCallEndsTheCallWithACasError)
 // dropped before they reach T.38 (by the kernel: the socket is connected).
 TEST(UdptlChannelTest, DatagramsFromOtherAddressesAreIgnored)
 {
-    UniqueFd ours(bind_udp_socket(AF_INET, 0));
-    UniqueFd peer(bind_udp_socket(AF_INET, 0));
-    UniqueFd stranger(bind_udp_socket(AF_INET, 0));
+    Fd ours(bind_udp_socket(AF_INET, 0));
+    Fd peer(bind_udp_socket(AF_INET, 0));
+    Fd stranger(bind_udp_socket(AF_INET, 0));
     std::string error;
     PeerAddress ours_address, peer_address;
     ASSERT_TRUE(parse_peer_address("127.0.0.1:1", ours_address, error));

@@ -47,6 +47,38 @@ int class1_modulation(int t30_modem, int bit_rate, bool short_train)
     }
 }
 
+int class1_supported_modems(const ModemCapabilities& capabilities, int max_bit_rate)
+{
+    auto both = [&](int code) {
+        return std::count(capabilities.transmit_modulations.begin(), capabilities.transmit_modulations.end(), code)
+            && std::count(capabilities.receive_modulations.begin(), capabilities.receive_modulations.end(), code);
+    };
+    int modems = T30_SUPPORT_V27TER;
+    if (max_bit_rate >= 7200 && both(72) && both(96))
+        modems |= T30_SUPPORT_V29;
+    if (max_bit_rate > 9600 && capabilities.has_v17())
+        modems |= T30_SUPPORT_V17;
+    return modems;
+}
+
+namespace {
+
+FaxOptions capped(FaxOptions options, int max_bit_rate)
+{
+    options.max_bit_rate = std::min(options.max_bit_rate, max_bit_rate);
+    return options;
+}
+
+} // namespace
+
+ClassOneSession::ClassOneSession(FaxModem& modem, const FaxOptions& options, bool connected_to_transmit,
+                                 const std::atomic<bool>& stop)
+    : ClassOneSession(modem.channel(), capped(options, modem.max_bit_rate()), connected_to_transmit, stop)
+{
+    t30_set_supported_modems(m_endpoint->t30(),
+                             class1_supported_modems(modem.capabilities(), std::min(options.max_bit_rate, modem.max_bit_rate())));
+}
+
 ClassOneSession::ClassOneSession(ModemChannel& modem, const FaxOptions& options, bool connected_to_transmit,
                                  const std::atomic<bool>& stop)
     : m_modem(modem)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "fax_endpoint.h"
+#include "fax_modem.h"
 #include "modem_channel.h"
 
 #include <atomic>
@@ -29,6 +30,10 @@ enum class ModemSessionEnd { completed, line_lost, device_gone, stopped };
 // The +FTM/+FRM code of a modulation T.30 asks for, or 0 when Class 1 has
 // none (V.34, or an unknown rate).
 int class1_modulation(int t30_modem, int bit_rate, bool short_train);
+// The T.30 modulations (T30_SUPPORT_* bits) a modem offers in both
+// directions at `max_bit_rate` or below: V.17 only where it lists 145 and
+// 146, V.29 where it lists 72 and 96; V.27ter always.
+int class1_supported_modems(const ModemCapabilities& capabilities, int max_bit_rate);
 
 class ClassOneSession : public T30FrontEnd {
 public:
@@ -36,6 +41,10 @@ public:
     // leaves it sending V.21 HDLC); otherwise it has just dialled (ATD's
     // CONNECT leaves it receiving V.21 HDLC).
     ClassOneSession(ModemChannel& modem, const FaxOptions& options, bool connected_to_transmit,
+                    const std::atomic<bool>& stop);
+    // The same on an opened modem: T.30 offers only the modulations the
+    // modem reported and its settings allow.
+    ClassOneSession(FaxModem& modem, const FaxOptions& options, bool connected_to_transmit,
                     const std::atomic<bool>& stop);
     ~ClassOneSession() override;
     ClassOneSession(const ClassOneSession&) = delete;

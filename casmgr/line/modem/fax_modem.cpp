@@ -45,6 +45,11 @@ bool FaxModem::open(const ModemSettings& settings, std::string& error)
     return true;
 }
 
+int FaxModem::max_bit_rate() const
+{
+    return std::min(m_settings.max_bit_rate, m_capabilities.max_bit_rate());
+}
+
 void FaxModem::close()
 {
     m_port.close();

@@ -13,6 +13,7 @@ struct ModemSettings {
     SerialSettings serial;
     std::string init = "&F";      // sent after ATZ, as AT<init>
     std::string dial_prefix;      // put before every number (an outside line: "9,")
+    int max_bit_rate = 14400;     // image data no faster than this (a poor line: 9600 or 4800)
     std::string lock_directory = DEFAULT_LOCK_DIRECTORY;
 };
 
@@ -30,6 +31,8 @@ public:
     void close();
     bool is_open() const { return m_port.is_open(); }
     const ModemCapabilities& capabilities() const { return m_capabilities; }
+    // The fastest image rate the modem has and the settings allow.
+    int max_bit_rate() const;
     ModemChannel& channel() { return m_channel; }
     const std::string& device() const { return m_settings.serial.device; }
 

@@ -15,16 +15,15 @@ std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// What the modem says can reach the log: printable ASCII only.
-std::string cleaned(const std::string& text)
+} // namespace
+
+std::string cleaned_modem_text(const std::string& text)
 {
     std::string out;
     for (unsigned char c : text)
         out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
     return out;
 }
-
-} // namespace
 
 const char* modem_result_name(ModemResult result)
 {
@@ -155,13 +154,29 @@ bool ModemChannel::fill(std::chrono::milliseconds timeout, bool& gone)
     }
     if (read == SerialRead::timeout)
         return false;
-    m_pending.insert(m_pending.end(), buffer.begin(), buffer.begin() + static_cast<long>(count));
+    m_input.add(std::span(buffer.data(), count));
     return true;
 }
 
-// Takes one line (up to CR or LF) from what has been read. An overlong run
-// of bytes without an end of line is cut into lines of the limit.
-bool ModemChannel::take_line(std::string& line)
+void ModemInput::add(std::span<const std::uint8_t> bytes)
+{
+    m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
+}
+
+bool ModemInput::has_bytes()
+{
+    drop_line_feed();
+    return !m_pending.empty();
+}
+
+void ModemInput::clear()
+{
+    m_pending.clear();
+    m_escape = false;
+    m_skip_lf = false;
+}
+
+bool ModemInput::take_line(std::string& line)
 {
     drop_line_feed();
     auto end = std::find_if(m_pending.begin(), m_pending.end(), [](std::uint8_t c) { return c == '\r' || c == '\n'; });
@@ -182,7 +197,7 @@ bool ModemChannel::take_line(std::string& line)
     return true;
 }
 
-void ModemChannel::drop_line_feed()
+void ModemInput::drop_line_feed()
 {
     if (m_skip_lf && !m_pending.empty()) {
         if (m_pending.front() == '\n')
@@ -191,24 +206,60 @@ void ModemChannel::drop_line_feed()
     }
 }
 
+DataRead ModemInput::take_data(std::vector<std::uint8_t>& out, std::size_t max_bytes)
+{
+    drop_line_feed();
+    std::size_t used = 0;
+    DataRead status = DataRead::more;
+    for (; used < m_pending.size(); ++used) {
+        std::uint8_t byte = m_pending[used];
+        if (m_escape) {
+            m_escape = false;
+            if (byte == ETX) {
+                ++used;
+                status = DataRead::end;
+                break;
+            }
+            if (byte == DLE) {
+                out.push_back(DLE);
+            } else if (byte == SUB) {
+                out.push_back(DLE);
+                out.push_back(DLE);
+            }
+            // Any other DLE pair is a modem's in-band signal: not data.
+        } else if (byte == DLE) {
+            m_escape = true;
+        } else {
+            out.push_back(byte);
+        }
+        if (out.size() > max_bytes) {
+            ++used;
+            status = DataRead::overflow;
+            break;
+        }
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(used));
+    return status;
+}
+
 ModemReply ModemChannel::wait_result(std::chrono::milliseconds timeout)
 {
     ModemReply reply;
     auto deadline = Clock::now() + timeout;
     for (;;) {
         std::string line;
-        while (take_line(line)) {
+        while (m_input.take_line(line)) {
             if (trimmed(line).empty())
                 continue;
             if (m_trace)
-                m_trace("<- " + cleaned(trimmed(line)));
+                m_trace("<- " + cleaned_modem_text(trimmed(line)));
             ModemResult result;
             if (parse_result_code(line, result)) {
                 reply.result = result;
                 return reply;
             }
             if (reply.lines.size() < MODEM_LINES_MAX)
-                reply.lines.push_back(cleaned(trimmed(line)));
+                reply.lines.push_back(cleaned_modem_text(trimmed(line)));
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
@@ -253,7 +304,7 @@ ModemReply ModemChannel::command(const std::string& command, std::chrono::millis
 bool ModemChannel::send_command(const std::string& command, Clock::time_point deadline)
 {
     if (m_trace)
-        m_trace("-> AT" + cleaned(command));
+        m_trace("-> AT" + cleaned_modem_text(command));
     return m_port.write_all("AT" + command + "\r", deadline);
 }
 
@@ -270,58 +321,24 @@ bool ModemChannel::end_data(Clock::time_point deadline)
 
 DataRead ModemChannel::receive_data(std::vector<std::uint8_t>& out, std::size_t max_bytes, std::chrono::milliseconds timeout)
 {
-    drop_line_feed();
-    if (m_pending.empty()) {
+    if (!m_input.has_bytes()) {
         bool gone = false;
         if (!fill(timeout, gone))
             return gone ? DataRead::gone : DataRead::timeout;
-        drop_line_feed();
     }
-    std::size_t used = 0;
-    DataRead status = DataRead::more;
-    for (; used < m_pending.size(); ++used) {
-        std::uint8_t byte = m_pending[used];
-        if (m_escape) {
-            m_escape = false;
-            if (byte == ETX) {
-                ++used;
-                status = DataRead::end;
-                break;
-            }
-            if (byte == DLE) {
-                out.push_back(DLE);
-            } else if (byte == SUB) {
-                out.push_back(DLE);
-                out.push_back(DLE);
-            }
-            // Any other DLE pair is a modem's in-band signal: not data.
-        } else if (byte == DLE) {
-            m_escape = true;
-        } else {
-            out.push_back(byte);
-        }
-        if (out.size() > max_bytes) {
-            ++used;
-            status = DataRead::overflow;
-            break;
-        }
-    }
-    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(used));
-    return status;
+    return m_input.take_data(out, max_bytes);
 }
 
 ModemReply ModemChannel::cancel_receive(std::chrono::milliseconds timeout)
 {
     static constexpr std::array<std::uint8_t, 1> any { 0x18 };
     m_port.write_all(any, Clock::now() + timeout);
-    m_escape = false;
+    m_input.forget_escape();
     return wait_result(timeout);
 }
 
 void ModemChannel::discard_input()
 {
-    m_pending.clear();
-    m_escape = false;
-    m_skip_lf = false;
+    m_input.clear();
     m_port.flush_input();
 }

@@ -64,6 +64,34 @@ std::vector<int> parse_modulation_list(const std::string& line);
 
 // Doubles every DLE, as data sent to the modem must be.
 std::vector<std::uint8_t> dle_stuff(std::span<const std::uint8_t> data);
+// Modem text as it may reach a log: printable ASCII only, the rest as '?'.
+std::string cleaned_modem_text(const std::string& text);
+
+// What the modem sent and the channel has not used yet, cut into lines of
+// text or into data with its DLE framing undone. Only bytes in, no device,
+// so that any input can be tried on it.
+class ModemInput {
+public:
+    void add(std::span<const std::uint8_t> bytes);
+    // True when bytes wait (the LF of a CR LF already dropped).
+    bool has_bytes();
+    // One line up to CR or LF, without them; a run of MODEM_LINE_MAX bytes
+    // without an end is cut there. False until a whole line is in.
+    bool take_line(std::string& line);
+    // Unstuffed data into `out` until DLE ETX (end), more than `max_bytes`
+    // in `out` (overflow) or the bytes run out (more).
+    DataRead take_data(std::vector<std::uint8_t>& out, std::size_t max_bytes);
+    // Data mode was left without DLE ETX: a DLE last read means nothing.
+    void forget_escape() { m_escape = false; }
+    void clear();
+
+private:
+    void drop_line_feed();
+
+    std::vector<std::uint8_t> m_pending;
+    bool m_escape = false;  // a DLE ended the last data taken
+    bool m_skip_lf = false;  // a line ended in CR; its LF is still to come
+};
 
 class ModemChannel {
 public:
@@ -100,12 +128,8 @@ public:
 
 private:
     bool fill(std::chrono::milliseconds timeout, bool& gone);
-    bool take_line(std::string& line);
-    void drop_line_feed();
 
     SerialPort& m_port;
     std::function<void(const std::string&)> m_trace;
-    std::vector<std::uint8_t> m_pending;
-    bool m_escape = false;  // a DLE ended the last data read
-    bool m_skip_lf = false;  // a line ended in CR; its LF is still to come
+    ModemInput m_input;
 };
