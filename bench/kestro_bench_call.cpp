@@ -111,7 +111,7 @@ int submit(const std::string& dir, int count, const std::string& number)
     if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0)
         return 1;
     select_board(0xCB);
-    int handle = cas_submit_task(path);
+    int handle = cas_submit_task(path).value();
     return handle > 0 ? 0 : 1;
 }
 
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
         return run_pair(args[1]);
     if (args.size() == 3 && args[0] == "answer") {
         select_board(static_cast<std::uint8_t>(0xCA + std::atoi(args[1].c_str())));
-        return cas_autoreceive_set(static_cast<std::uint8_t>(std::atoi(args[2].c_str()))) >= 0 ? 0 : 1;
+        return cas_autoreceive_set(static_cast<std::uint8_t>(std::atoi(args[2].c_str()))).value() >= 0 ? 0 : 1;
     }
     if (args.size() == 4 && args[0] == "submit")
         return submit(args[1], std::atoi(args[2].c_str()), args[3]);

@@ -106,8 +106,8 @@ int seed_received(const fs::path& cas_directory, int count)
 int walk(std::uint8_t queue)
 {
     int events = 0;
-    for (int handle = cas_find_first(0xFFFF, 0, queue); handle > 0; handle = cas_find_next(queue)) {
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue);
+    for (int handle = cas_find_first(0xFFFF, 0, queue).value(); handle > 0; handle = cas_find_next(queue).value()) {
+        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue).value();
         if (fd < 0)
             return 1;
         std::optional<ControlFile> control_file = read_control_file(fd);
@@ -126,10 +126,10 @@ int submit(const fs::path& directory, int count)
         fs::path temporary = directory / ("SUBMIT" + std::to_string(i) + ".TMP");
         if (!write_file(temporary, control_file(i), false))
             return 1;
-        int handle = cas_submit_task(temporary.string());
+        CasResult submitted = cas_submit_task(temporary.string());
         ::unlink(temporary.c_str());
-        if (handle < 0) {
-            std::fprintf(stderr, "submission %d failed: %04X\n", i, -handle);
+        if (!submitted.ok()) {
+            std::fprintf(stderr, "submission %d failed: %04X\n", i, cas_value(submitted.code()));
             return 1;
         }
     }

@@ -30,9 +30,9 @@ void apply_options(const ArgList& args)
 // The manager only starts cancelling; the call ends on its own time.
 int abort_current_event()
 {
-    int result = cas_abort_event();
-    if (result < 0) {
-        std::printf("CAS Error: \a%s\n", cas_error_text(static_cast<std::uint16_t>(-result)).c_str());
+    CasResult result = cas_abort_event();
+    if (!result.ok()) {
+        std::printf("CAS Error: \a%s\n", cas_error_text(result.code()).c_str());
         return 1;
     }
     std::printf("Current event being cancelled!\n");

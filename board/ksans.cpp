@@ -41,18 +41,19 @@ std::optional<long> typed_ring_count(const ArgList& args)
     return leading_number(args.plain[0]);
 }
 
-void print_cas_error(int result)
+void print_cas_error(CasCode code)
 {
-    std::printf("\aCAS Error: %s\n", cas_error_text(static_cast<std::uint16_t>(-result)).c_str());
+    std::printf("\aCAS Error: %s\n", cas_error_text(code).c_str());
 }
 
 int report_auto_answer(int board)
 {
-    int rings = cas_autoreceive_query();
-    if (rings < 0) {
-        print_cas_error(rings);
+    CasResult query = cas_autoreceive_query();
+    if (!query.ok()) {
+        print_cas_error(query.code());
         return QUERY_REFUSED;
     }
+    int rings = query.value();
     if (rings == 0)
         std::printf("FAX board %d auto answer is currently disabled\n", board);
     else
@@ -63,11 +64,12 @@ int report_auto_answer(int board)
 // The board takes the ring count as one byte: 300 arrives as 44.
 int set_auto_answer(int board, long typed)
 {
-    int rings = cas_autoreceive_set(static_cast<std::uint8_t>(typed & 0xFF));
-    if (rings < 0) {
-        print_cas_error(rings);
+    CasResult set = cas_autoreceive_set(static_cast<std::uint8_t>(typed & 0xFF));
+    if (!set.ok()) {
+        print_cas_error(set.code());
         return SETTING_REFUSED;
     }
+    int rings = set.value();
     if (rings == 0)
         std::printf("FAX board %d auto answer disabled\n", board);
     else

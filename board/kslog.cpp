@@ -26,9 +26,9 @@ const ToolInfo KSLOG { "KSLog", HelpForm::whole, "", {} };
 std::string config_path()
 {
     ExternalDataBytes buffer {};
-    int result = cas_get_external_data(buffer);
-    if (result < 0)
-        fatal_error("CAS Error: %s", cas_error_text(cas_code_of_failure(result), CasMessageTable::early).c_str());
+    CasResult result = cas_get_external_data(buffer);
+    if (!result.ok())
+        fatal_error("CAS Error: %s", cas_error_text(result.code(), CasMessageTable::early).c_str());
     return decode_external_data(buffer).cas_directory + CONFIG_FILE_NAME;
 }
 

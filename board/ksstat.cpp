@@ -73,19 +73,20 @@ BoardReport read_board_report()
     BoardReport report;
     report.board_number = frame_settings().board_number;
     const BoardState& state = decode_hardware_status();
-    if (state.last_result != 0)
+    if (state.last_result != CasCode::none)
         fatal_error("Failed to read fax board data");
     report.pending = events_in(0);
     report.logged = events_in(2);
     report.received = events_in(1);
     std::array<std::uint8_t, 256> buffer {};
-    int result = cas_get_external_data(buffer);
-    if (result < 0)
-        fatal_error("CAS Error: %s", cas_error_text(static_cast<std::uint16_t>(-result)).c_str());
+    CasResult result = cas_get_external_data(buffer);
+    if (!result.ok())
+        fatal_error("CAS Error: %s", cas_error_text(result.code()).c_str());
     report.external = decode_external_data(buffer);
     report.board_type_name = board_type_name(state.board_type);
     // A refused query is not 0 either, so it shows as on.
-    report.auto_answer = cas_autoreceive_query() != 0;
+    CasResult rings = cas_autoreceive_query();
+    report.auto_answer = !rings.ok() || rings.value() != 0;
     return report;
 }
 

@@ -21,6 +21,16 @@
 namespace {
 
 constexpr int MULTIPLEX_FAILED = cas_failure(CasCode::multiplex_failed);
+
+// The result a reply's AX word stands for: negative, a negated CAS code.
+CasResult result_of(int ax, int value)
+{
+    return ax < 0 ? CasResult::failure(cas_code_of_failure(ax)) : CasResult::success(value);
+}
+CasResult result_of(int ax)
+{
+    return result_of(ax, ax);
+}
 constexpr int REPLY_TIMEOUT_SECONDS = 30;
 
 // The control file of the event a find request just found, as the manager
@@ -228,16 +238,15 @@ cas::Request make_request(std::uint8_t function)
 }
 
 template<std::size_t N>
-int fill_buffer(std::uint8_t function, std::array<std::uint8_t, N>& buffer, int& bx)
+cas::Reply fill_buffer(std::uint8_t function, std::array<std::uint8_t, N>& buffer)
 {
     cas::Reply reply = call(make_request(function));
-    bx = reply.bx;
     if (reply.ax >= 0) {
         buffer.fill(0);
         for (std::size_t i = 0; i < N && i < reply.payload.size(); ++i)
             buffer[i] = reply.payload[i];
     }
-    return reply.ax;
+    return reply;
 }
 
 } // namespace
@@ -277,7 +286,7 @@ std::string group_file_path(const ControlFileHeader& header)
     if (header.event_type != EVENT_GROUP_SEND && header.event_type != EVENT_GROUP_POLLED_RECEIVE)
         return {};
     std::array<std::uint8_t, 256> external {};
-    if (cas_get_external_data(external) < 0)
+    if (!cas_get_external_data(external).ok())
         return {};
     return decode_external_data(external).cas_directory + header.phone_number;
 }
@@ -308,7 +317,7 @@ std::optional<cas::Reply> attach_document(const std::string& path, std::uint16_t
 // send's group file) goes ahead of the task, until the manager says it reads
 // them by path. A document that cannot be opened here is left out; the
 // manager decides what that means.
-int pass_documents(int control_fd)
+CasResult pass_documents(int control_fd)
 {
     auto control_file = read_control_file(control_fd);
     std::vector<std::string> paths = control_file ? control_file->documents() : std::vector<std::string> {};
@@ -317,66 +326,63 @@ int pass_documents(int control_fd)
             continue;
         auto reply = attach_document(paths[number], static_cast<std::uint16_t>(number));
         if (reply && reply->ax < 0)
-            return reply->ax;
+            return result_of(reply->ax);
         if (reply && reply->bx == 0)
-            return 0;
+            return CasResult::success();
     }
     std::string group_file = control_file ? group_file_path(control_file->header()) : std::string();
     if (!group_file.empty()) {
         auto reply = attach_document(group_file, cas::ATTACHED_GROUP_FILE);
         if (reply && reply->ax < 0)
-            return reply->ax;
+            return result_of(reply->ax);
     }
-    return 0;
+    return CasResult::success();
 }
 
 } // namespace
 
-int cas_submit_task(const std::string& control_file_path, const std::string& station_id)
+CasResult cas_submit_task(const std::string& control_file_path, const std::string& station_id)
 {
-    int fd = ::open(control_file_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return cas_code_from_errno(errno);
-    if (int refused = pass_documents(fd); refused < 0) {
-        ::close(fd);
-        return refused;
-    }
+    Fd fd(::open(control_file_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
+        return CasResult::failure(cas_code_for_errno(errno));
+    if (CasResult passed = pass_documents(fd.get()); !passed.ok())
+        return passed;
     cas::Request request = make_request(cas::FN_SUBMIT_TASK);
     request.has_descriptor = true;
     request.payload = cas::path_payload(control_file_path);
     std::string kept_id = station_id.substr(0, HEADER_STATION_ID_WIDTH - 1);
     request.dl = static_cast<std::uint8_t>(kept_id.size());
     request.payload.insert(request.payload.end(), kept_id.begin(), kept_id.end());
-    cas::Reply reply = call(request, fd);
-    ::close(fd);
-    return reply.ax < 0 ? reply.ax : reply.bx;
+    cas::Reply reply = call(request, fd.get());
+    return result_of(reply.ax, reply.bx);
 }
 
-int cas_abort_event()
+CasResult cas_abort_event()
 {
-    return call(make_request(cas::FN_ABORT_EVENT)).ax;
+    return result_of(call(make_request(cas::FN_ABORT_EVENT)).ax);
 }
 
 namespace {
 
 // A find request: the handle found (its control file kept for the open that
-// may follow), or a negated CAS code.
-int find(const cas::Request& request)
+// may follow).
+CasResult find(const cas::Request& request)
 {
     int fd = -1;
     cas::Reply reply = call(request, -1, &fd);
     if (reply.ax != 0) {
         if (fd >= 0)
             ::close(fd);
-        return reply.ax < 0 ? reply.ax : MULTIPLEX_FAILED;
+        return result_of(reply.ax < 0 ? reply.ax : MULTIPLEX_FAILED);
     }
     selection.found = { request.dl, reply.bx, fd };
-    return static_cast<std::int16_t>(reply.bx);
+    return CasResult::success(static_cast<std::int16_t>(reply.bx));
 }
 
 } // namespace
 
-int cas_find_first(std::uint16_t status, std::uint8_t order, std::uint8_t queue)
+CasResult cas_find_first(std::uint16_t status, std::uint8_t order, std::uint8_t queue)
 {
     cas::Request request = make_request(cas::FN_FIND_FIRST);
     request.cx = status;
@@ -385,21 +391,21 @@ int cas_find_first(std::uint16_t status, std::uint8_t order, std::uint8_t queue)
     return find(request);
 }
 
-int cas_find_next(std::uint8_t queue)
+CasResult cas_find_next(std::uint8_t queue)
 {
     cas::Request request = make_request(cas::FN_FIND_NEXT);
     request.dl = queue;
     return find(request);
 }
 
-int cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue)
+CasResult cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue)
 {
     FoundControlFile& found = selection.found;
     if (file_number == 0 && found.fd >= 0 && found.queue == queue && found.handle == handle
         && selection.connected_multiplex == selection.multiplex) {
         int fd = found.fd;
         found = {};
-        return fd;
+        return CasResult::success(fd);
     }
     cas::Request request = make_request(cas::FN_OPEN_FILE);
     request.bx = handle;
@@ -410,69 +416,68 @@ int cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t 
     if (reply.ax < 0) {
         if (fd >= 0)
             ::close(fd);
-        return reply.ax;
+        return result_of(reply.ax);
     }
-    return fd >= 0 ? fd : MULTIPLEX_FAILED;
+    return fd >= 0 ? CasResult::success(fd) : CasResult::failure(CasCode::multiplex_failed);
 }
 
-int cas_delete_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue)
+CasResult cas_delete_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue)
 {
     cas::Request request = make_request(cas::FN_DELETE_FILE);
     request.bx = handle;
     request.cx = file_number;
     request.dl = queue;
-    return call(request).ax;
+    return result_of(call(request).ax);
 }
 
-int cas_get_external_data(ExternalDataBytes& buffer)
+CasResult cas_get_external_data(ExternalDataBytes& buffer)
 {
-    int bx = 0;
-    return fill_buffer(cas::FN_EXTERNAL_DATA, buffer, bx);
+    return result_of(fill_buffer(cas::FN_EXTERNAL_DATA, buffer).ax);
 }
 
-int cas_autoreceive_query()
+CasResult cas_autoreceive_query()
 {
     cas::Request request = make_request(cas::FN_AUTORECEIVE);
     request.dl = 0;
-    return call(request).ax;
+    return result_of(call(request).ax);
 }
 
-int cas_autoreceive_set(std::uint8_t rings)
+CasResult cas_autoreceive_set(std::uint8_t rings)
 {
     cas::Request request = make_request(cas::FN_AUTORECEIVE);
     request.dl = 1;
     request.dh = rings;
-    return call(request).ax;
+    return result_of(call(request).ax);
 }
 
-int cas_event_status(EventStatusBytes& buffer)
+CasResult cas_event_status(EventStatusBytes& buffer)
 {
-    int bx = 0;
-    int ax = fill_buffer(cas::FN_EVENT_STATUS, buffer, bx);
-    return ax == 0 ? static_cast<std::int16_t>(bx) : (ax < 0 ? ax : MULTIPLEX_FAILED);
+    cas::Reply reply = fill_buffer(cas::FN_EVENT_STATUS, buffer);
+    if (reply.ax == 0)
+        return CasResult::success(static_cast<std::int16_t>(reply.bx));
+    return result_of(reply.ax < 0 ? reply.ax : MULTIPLEX_FAILED);
 }
 
-int cas_queue_status(std::uint8_t queue, std::uint16_t& count, std::uint16_t& cx)
+CasResult cas_queue_status(std::uint8_t queue, std::uint16_t& count, std::uint16_t& cx)
 {
     cas::Request request = make_request(cas::FN_QUEUE_STATUS);
     request.dl = queue;
     cas::Reply reply = call(request);
     count = reply.bx;
     cx = reply.cx;
-    return reply.ax;
+    return result_of(reply.ax);
 }
 
-int cas_hardware_status(HardwareStatusBytes& buffer)
+CasResult cas_hardware_status(HardwareStatusBytes& buffer)
 {
-    int bx = 0;
-    return fill_buffer(cas::FN_HARDWARE_STATUS, buffer, bx);
+    return result_of(fill_buffer(cas::FN_HARDWARE_STATUS, buffer).ax);
 }
 
-int cas_move_received_file(std::uint16_t handle, std::uint16_t file_number, const std::string& destination)
+CasResult cas_move_received_file(std::uint16_t handle, std::uint16_t file_number, const std::string& destination)
 {
     int fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        return cas_code_from_errno(errno);
+        return CasResult::failure(cas_code_for_errno(errno));
     cas::Request request = make_request(cas::FN_MOVE_RECEIVED_FILE);
     request.bx = handle;
     request.cx = file_number;
@@ -487,7 +492,7 @@ int cas_move_received_file(std::uint16_t handle, std::uint16_t file_number, cons
     ::close(fd);
     if (reply.ax < 0 && (reply.ax != MULTIPLEX_FAILED || empty))
         ::unlink(destination.c_str());
-    return reply.ax;
+    return result_of(reply.ax);
 }
 
 int enumerate_boards(BoardTable& table)
@@ -555,8 +560,9 @@ void decode_hardware_bytes(const HardwareStatusBytes& buffer, BoardState& state)
 const BoardState& decode_hardware_status()
 {
     HardwareStatusBytes buffer {};
-    board_state.last_result = cas_hardware_status(buffer);
-    if (board_state.last_result == 0)
+    CasResult read = cas_hardware_status(buffer);
+    board_state.last_result = read.code();
+    if (read.ok() && read.value() == 0)
         decode_hardware_bytes(buffer, board_state);
     return board_state;
 }

@@ -1,6 +1,6 @@
 // The CAS request layer: one operation per manager function, the board
 // selection, the board probe and the records the manager fills. It never
-// prints and never ends the program; negative results are negated CAS codes.
+// prints and never ends the program; every request comes back as a CasResult.
 #pragma once
 
 #include "cas_codes.h"
@@ -10,6 +10,28 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// What a request came back with: on success its value (the handle found or
+// queued, a descriptor the caller then closes, the ring setting, the event
+// status word; 0 for requests without one), else the CAS code it failed with
+// (the value is then -1).
+class CasResult {
+public:
+    static constexpr CasResult success(int value = 0) { return CasResult(value, CasCode::none); }
+    static constexpr CasResult failure(CasCode code) { return CasResult(-1, code); }
+    constexpr bool ok() const { return m_code == CasCode::none; }
+    constexpr int value() const { return m_value; }
+    constexpr CasCode code() const { return m_code; }
+
+private:
+    constexpr CasResult(int value, CasCode code)
+        : m_value(value)
+        , m_code(code)
+    {
+    }
+    int m_value;
+    CasCode m_code;
+};
 
 // Selection of the board every request goes to (multiplex 0CAh + board).
 void select_board(std::uint8_t multiplex);
@@ -22,24 +44,23 @@ void require_installed_board();
 
 // Queues the task of a control file; a station ID, when given, is stored in
 // the queued task by the manager (at most 20 characters are kept).
-int cas_submit_task(const std::string& control_file_path, const std::string& station_id = {});
-int cas_abort_event();
-int cas_find_first(std::uint16_t status, std::uint8_t order, std::uint8_t queue);
-int cas_find_next(std::uint8_t queue);
-// A file descriptor open for reading at offset 0, or a negated CAS code.
-// The caller closes it.
-int cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue);
-int cas_delete_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue);
-int cas_get_external_data(ExternalDataBytes& buffer);
-int cas_autoreceive_query();
-int cas_autoreceive_set(std::uint8_t rings);
-int cas_event_status(EventStatusBytes& buffer);
-int cas_queue_status(std::uint8_t queue, std::uint16_t& count, std::uint16_t& cx);
-int cas_hardware_status(HardwareStatusBytes& buffer);
+CasResult cas_submit_task(const std::string& control_file_path, const std::string& station_id = {});
+CasResult cas_abort_event();
+CasResult cas_find_first(std::uint16_t status, std::uint8_t order, std::uint8_t queue);
+CasResult cas_find_next(std::uint8_t queue);
+// A file descriptor open for reading at offset 0; the caller closes it.
+CasResult cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue);
+CasResult cas_delete_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue);
+CasResult cas_get_external_data(ExternalDataBytes& buffer);
+CasResult cas_autoreceive_query();
+CasResult cas_autoreceive_set(std::uint8_t rings);
+CasResult cas_event_status(EventStatusBytes& buffer);
+CasResult cas_queue_status(std::uint8_t queue, std::uint16_t& count, std::uint16_t& cx);
+CasResult cas_hardware_status(HardwareStatusBytes& buffer);
 // Creates the destination exclusively with the caller's rights and has the
 // manager copy the received file into it; an existing file is never
 // overwritten (0x020C "File already exists").
-int cas_move_received_file(std::uint16_t handle, std::uint16_t file_number, const std::string& destination);
+CasResult cas_move_received_file(std::uint16_t handle, std::uint16_t file_number, const std::string& destination);
 
 // BoardTable: installed count, selected count, eight multiplex slots.
 struct BoardTable {
@@ -54,7 +75,7 @@ struct BoardState {
     char board_type = 0;
     int current_action = 0;  // 0 idle .. 7 disconnect
     int line_speed = 0;      // bits per second
-    int last_result = 0;
+    CasCode last_result = CasCode::none;
 };
 // Reads the hardware status into the program's BoardState; a failed read
 // keeps the previous values and records the failure.

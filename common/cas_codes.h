@@ -1,6 +1,6 @@
 // CAS error codes: one name for each code the suite reports, the errno
-// mapping, and the negated form that event statuses and the client's results
-// carry. The texts of all codes are in cas_errors.h.
+// mapping, and the negated form that event statuses and the manager's
+// answers (the AX word) carry. The texts of all codes are in cas_errors.h.
 #pragma once
 
 #include <cstdint>
@@ -68,8 +68,8 @@ constexpr std::uint16_t cas_value(CasCode code)
     return static_cast<std::uint16_t>(code);
 }
 
-// The negated code: what a failed request returns and what an event status
-// holds for an event that ended in an error (0 stays 0).
+// The negated code: what the manager answers a failed request with and what
+// an event status holds for an event that ended in an error (0 stays 0).
 constexpr int cas_failure(CasCode code)
 {
     return -static_cast<int>(code);

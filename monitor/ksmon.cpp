@@ -146,7 +146,7 @@ void show_queue_counts(ShownState& shown)
 void show_current_event(ShownState& shown)
 {
     EventStatusBytes buffer {};
-    if (cas_event_status(buffer) >= 0) {
+    if (cas_event_status(buffer).value() >= 0) {
         EventStatus event = decode_event_status(buffer);
         const BoardState& board = decode_hardware_status();
         for (const FieldText& field : running_event_fields(event, board))

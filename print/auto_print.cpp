@@ -130,18 +130,18 @@ void save_received_fax(std::uint16_t handle, int record_index)
         write_log_line("Failed to create file. Not moved!");
         return;
     }
-    int result = cas_move_received_file(handle, static_cast<std::uint16_t>(record_index + 1), name);
-    if (result == 0)
+    CasResult result = cas_move_received_file(handle, static_cast<std::uint16_t>(record_index + 1), name);
+    if (result.ok() && result.value() == 0)
         write_log_line("    SAVED to " + name);
     else
-        write_log_line(formatted("    FAILED (%04X) to save to %s", -result, name.c_str()));
+        write_log_line(formatted("    FAILED (%04X) to save to %s", cas_value(result.code()), name.c_str()));
 }
 
 // Prints one received file; `printed` tells whether it was.
 PrintStop print_received_fax(std::uint16_t handle, int record_index, const ControlFileHeader& header, bool& printed)
 {
     printed = false;
-    int fd = cas_open_file(handle, static_cast<std::uint16_t>(record_index + 1), RECEIVE_QUEUE);
+    int fd = cas_open_file(handle, static_cast<std::uint16_t>(record_index + 1), RECEIVE_QUEUE).value();
     if (fd < 0)
         return PrintStop::none;
     FaxImage image;
@@ -174,7 +174,7 @@ PrintStop print_received_fax(std::uint16_t handle, int record_index, const Contr
 
 void delete_printed_event(std::uint16_t handle)
 {
-    if (cas_delete_file(handle, 0, RECEIVE_QUEUE) != 0) {
+    if (cas_delete_file(handle, 0, RECEIVE_QUEUE).value() != 0) {
         write_log_line("    FAILED to delete from fax board queue");
         return;
     }
@@ -184,7 +184,7 @@ void delete_printed_event(std::uint16_t handle)
 
 PrintStop handle_received_event(std::uint16_t handle)
 {
-    int fd = cas_open_file(handle, 0, RECEIVE_QUEUE);
+    int fd = cas_open_file(handle, 0, RECEIVE_QUEUE).value();
     if (fd < 0)
         return PrintStop::none;
     std::optional<ControlFile> control_file = read_control_file(fd);
@@ -215,11 +215,11 @@ PrintStop poll_board(int board_index)
 {
     select_board(static_cast<std::uint8_t>(0xCA + board_index + 1));
     settings().current_board = board_index;
-    int handle = cas_find_first(STATUS_COMPLETE, 0, RECEIVE_QUEUE);
+    int handle = cas_find_first(STATUS_COMPLETE, 0, RECEIVE_QUEUE).value();
     while (handle >= 0) {
         if (PrintStop stop = handle_received_event(static_cast<std::uint16_t>(handle)); stop != PrintStop::none)
             return stop;
-        handle = cas_find_next(RECEIVE_QUEUE);
+        handle = cas_find_next(RECEIVE_QUEUE).value();
     }
     return PrintStop::none;
 }

@@ -203,7 +203,7 @@ bool try_remove(int handle, std::uint8_t queue)
         return false;
     std::vector<EventFile> files;
     {
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue);
+        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue).value();
         if (fd < 0)
             return false;
         std::optional<ControlFile> control_file = read_control_file(fd);
@@ -213,7 +213,7 @@ bool try_remove(int handle, std::uint8_t queue)
         if (settings.delete_files)
             files = files_of_event(*control_file);
     }
-    if (cas_delete_file(static_cast<std::uint16_t>(handle), 0, queue) != 0)
+    if (cas_delete_file(static_cast<std::uint16_t>(handle), 0, queue).value() != 0)
         return false;
     delete_event_files(files);
     std::printf("Event #%d deleted from '%s' queue\n", handle, QUEUE_NAMES[queue]);
@@ -290,11 +290,11 @@ void empty_queue(std::uint8_t queue)
     int removed_in_walk;
     do {
         removed_in_walk = 0;
-        int handle = cas_find_first(0xFFFF, 0, queue);
+        int handle = cas_find_first(0xFFFF, 0, queue).value();
         while (handle >= 0) {
             if (try_remove(handle, queue))
                 ++removed_in_walk;
-            handle = cas_find_next(queue);
+            handle = cas_find_next(queue).value();
         }
     } while (removed_in_walk > 0);
 }

@@ -69,7 +69,7 @@ void apply_options(const ArgList& args)
 // The destinations of a group event; none when its list cannot be opened.
 void list_group_destinations(int handle)
 {
-    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_GROUP_LIST);
+    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_GROUP_LIST).value();
     if (fd < 0)
         return;
     std::optional<std::vector<std::uint8_t>> bytes = read_record_file(fd);
@@ -90,7 +90,7 @@ void list_event_files(const ControlFile& control_file)
 // One event's row and the lines under it; true when the row was printed.
 bool show_event(int handle)
 {
-    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_PENDING);
+    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_PENDING).value();
     if (fd < 0)
         fatal_error("Error reading fax queue data");
     std::optional<ControlFile> control_file = read_control_file(fd);
@@ -110,7 +110,7 @@ bool show_event(int handle)
 
 int list_pending_events()
 {
-    int handle = cas_find_first(STATUS_WAITING, 0, cas::QUEUE_PENDING);
+    int handle = cas_find_first(STATUS_WAITING, 0, cas::QUEUE_PENDING).value();
     if (handle < 0) {
         std::fputs("No pending events found\n", stdout);
         return 0;
@@ -123,7 +123,7 @@ int list_pending_events()
             ++rows;
         if (!settings.list_all)
             break;
-        handle = cas_find_next(cas::QUEUE_PENDING);
+        handle = cas_find_next(cas::QUEUE_PENDING).value();
     }
     std::fputs(pending_rule().c_str(), stdout);
     return rows;

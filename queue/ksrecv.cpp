@@ -181,7 +181,8 @@ bool move_received_file(int handle, int file_number, const FileTransferRecord& r
 {
     auto move = [&](const std::string& destination) {
         return cas_move_received_file(static_cast<std::uint16_t>(handle), static_cast<std::uint16_t>(file_number),
-                                      destination);
+                                      destination)
+            .code();
     };
     CandidateName candidate = destination_candidates(record);
     MoveAttempt attempt;
@@ -196,10 +197,10 @@ bool move_received_file(int handle, int file_number, const FileTransferRecord& r
         std::fputs("\aWarning: failed to create temporary file, not moved\n\n", stdout);
         return false;
     }
-    std::string outcome = attempt.result == 0 ? "OK" : cas_error_text(static_cast<std::uint16_t>(-attempt.result));
+    std::string outcome = attempt.result == CasCode::none ? "OK" : cas_error_text(attempt.result);
     std::printf("    %s --> %s:%s\n", printable_text(record.file_path).c_str(), printable_text(attempt.destination).c_str(),
                 outcome.c_str());
-    return attempt.result == 0;
+    return attempt.result == CasCode::none;
 }
 
 // Whole 512-byte chunks as they are, then the rest up to its first NUL.
@@ -282,14 +283,14 @@ EventOutcome process_event(int handle, const ControlFile& control_file)
 
 void delete_moved_event(int handle)
 {
-    if (cas_delete_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_RECEIVE) == 0)
+    if (cas_delete_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_RECEIVE).value() == 0)
         std::fputs("    Control file deleted from receive queue\n", stdout);
 }
 
 int walk_receive_queue()
 {
     std::tm now = local_now();
-    int handle = cas_find_first(0xFFFF, 0, cas::QUEUE_RECEIVE);
+    int handle = cas_find_first(0xFFFF, 0, cas::QUEUE_RECEIVE).value();
     if (handle <= 0) {
         std::fputs("No received events found\n", stdout);
         return 0;
@@ -302,7 +303,7 @@ int walk_receive_queue()
     int new_files = 0;
     while (handle >= 0) {
         EventOutcome outcome;
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_RECEIVE);
+        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_RECEIVE).value();
         if (fd >= 0) {
             std::optional<ControlFile> control_file = read_control_file(fd);
             ::close(fd);
@@ -312,7 +313,7 @@ int walk_receive_queue()
         new_files += outcome.new_files;
         if (settings.move_mode() && settings.delete_after_move && outcome.completely_moved)
             delete_moved_event(handle);
-        handle = cas_find_next(cas::QUEUE_RECEIVE);
+        handle = cas_find_next(cas::QUEUE_RECEIVE).value();
     }
     return settings.move_mode() ? 0 : new_files;
 }

@@ -89,7 +89,7 @@ std::optional<std::string> name_variant(std::string_view name, int variant)
 }
 
 MoveAttempt move_to_free_name(const CandidateName& candidate, const std::function<bool(const std::string&)>& exists,
-                              const std::function<int(const std::string&)>& move)
+                              const std::function<CasCode(const std::string&)>& move)
 {
     for (int i = 0;; ++i) {
         std::optional<std::string> name = candidate(i);
@@ -97,8 +97,8 @@ MoveAttempt move_to_free_name(const CandidateName& candidate, const std::functio
             return {};
         if (exists(*name))
             continue;
-        int result = move(*name);
-        if (result != CAS_FILE_EXISTS)
+        CasCode result = move(*name);
+        if (result != CasCode::file_exists)
             return { *name, result };
     }
 }

@@ -48,12 +48,11 @@ std::string file_name_part(std::string_view path);
 std::optional<std::string> name_variant(std::string_view name, int variant);
 constexpr int NAME_VARIANTS = 26;
 
-// CAS result of a move whose destination name is taken: "File already exists".
-constexpr int CAS_FILE_EXISTS = cas_failure(CasCode::file_exists);
-
+// A move's outcome: the name tried last and the CAS code of the move
+// (file_exists when its destination name was taken).
 struct MoveAttempt {
     std::string destination;  // empty: every candidate name was taken
-    int result = CAS_FILE_EXISTS;
+    CasCode result = CasCode::file_exists;
 };
 
 // Candidate destination number i (from 0), or nothing after the last one.
@@ -63,4 +62,4 @@ using CandidateName = std::function<std::optional<std::string>(int)>;
 // move creates its destination exclusively, a name taken after the check
 // gives "File already exists", and the next candidate is tried.
 MoveAttempt move_to_free_name(const CandidateName& candidate, const std::function<bool(const std::string&)>& exists,
-                              const std::function<int(const std::string&)>& move);
+                              const std::function<CasCode(const std::string&)>& move);

@@ -112,9 +112,9 @@ void select_requested_board(const ArgList& args)
 bool fetch_external_data(SendContext& context)
 {
     std::array<std::uint8_t, 256> buffer {};
-    int result = cas_get_external_data(buffer);
-    if (result < 0) {
-        std::printf("\aCAS Error: %s\n", cas_error_text(static_cast<std::uint16_t>(-result)).c_str());
+    CasResult result = cas_get_external_data(buffer);
+    if (!result.ok()) {
+        std::printf("\aCAS Error: %s\n", cas_error_text(result.code()).c_str());
         return false;
     }
     ExternalData data = decode_external_data(buffer);

@@ -221,9 +221,11 @@ std::vector<std::uint8_t> control_file_bytes(ControlFileHeader header, const std
     return ControlFile::build(header, cover_bytes, records).take_bytes();
 }
 
-std::string report_line(int level, int result, const std::string& phone_number, const std::string& addressee)
+std::string report_line(int level, CasResult submitted, const std::string& phone_number, const std::string& addressee)
 {
-    std::string outcome = result >= 0 ? "OK" : cas_error_text(static_cast<std::uint16_t>(-result));
+    std::string outcome = submitted.ok() ? "OK" : cas_error_text(submitted.code());
+    // The number the report shows: the event handle, or the negated code.
+    int result = submitted.ok() ? submitted.value() : cas_failure(submitted.code());
     char line[256];
     switch (level) {
     case 1:
@@ -271,19 +273,19 @@ int submit_task(SendContext& context)
 
     // The manager stores the user-defined ID in its queued copy as it queues
     // the task: this program never writes into the queue.
-    int result = cas_submit_task(temporary.control_path, context.user_id);
+    CasResult result = cas_submit_task(temporary.control_path, context.user_id);
     // The manager has its own copy now (or refused it): ours is done with.
     remove_temporary_control_file();
-    if (result >= 0)
+    if (result.ok())
         temporary.converted.clear();  // queued: they are the manager's to send
     else
         remove_converted_documents();
 
-    if (result < 0 && context.verbose == 0)
-        error_message("%s", cas_error_text(static_cast<std::uint16_t>(-result)).c_str());
+    if (!result.ok() && context.verbose == 0)
+        error_message("%s", cas_error_text(result.code()).c_str());
     if (context.verbose > 0)
         std::fputs(report_line(context.verbose, result, header.phone_number, header.addressee).c_str(), stdout);
-    return result >= 0 ? 0 : -1;
+    return result.ok() ? 0 : -1;
 }
 
 void register_cleanup()

@@ -3,6 +3,7 @@
 // and the clean-up of the temporary files on every way out.
 #pragma once
 
+#include "cas.h"
 #include "send_context.h"
 
 #include <cstdint>
@@ -42,4 +43,4 @@ std::vector<std::uint8_t> control_file_bytes(ControlFileHeader header, const std
                                              const std::vector<FileTransferRecord>& records);
 
 // The report line of verbose level 1 to 4 for a submission's result.
-std::string report_line(int level, int result, const std::string& phone_number, const std::string& addressee);
+std::string report_line(int level, CasResult submitted, const std::string& phone_number, const std::string& addressee);

@@ -49,7 +49,7 @@ TEST_F(CrashTest, KilledManagerLosesDuplicatesAndCorruptsNothing)
             std::string bytes = control_file_bytes(send_header(tag, 0x5A21, static_cast<std::uint16_t>(serial)), cover,
                                                    { file_record("/tmp/doc" + std::to_string(serial) + ".pcx") });
             submitted[tag] = bytes;
-            int handle = submit(bytes);
+            int handle = submit(bytes).value();
             if (handle < 0)
                 break;
             ASSERT_FALSE(acknowledged.contains(handle)) << "handle " << handle << " given twice";
@@ -63,8 +63,8 @@ TEST_F(CrashTest, KilledManagerLosesDuplicatesAndCorruptsNothing)
     // Every queued event is one of the submissions, whole, and each
     // submission is there at most once; each acknowledged one exactly there.
     std::map<std::string, int> queued;  // tag -> handle
-    for (int handle = cas_find_first(0xFFFF, 0, 0); handle >= 0; handle = cas_find_next(0)) {
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0);
+    for (int handle = cas_find_first(0xFFFF, 0, 0).value(); handle >= 0; handle = cas_find_next(0).value()) {
+        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0).value();
         ASSERT_GE(fd, 0);
         std::string stored = read_descriptor(fd);
         std::string tag = tag_of(stored);

@@ -94,11 +94,11 @@ void ManagerTest::restart()
     ASSERT_TRUE(m_manager->start()) << m_manager->log();
 }
 
-int ManagerTest::submit(const std::string& bytes, const std::string& name)
+CasResult ManagerTest::submit(const std::string& bytes, const std::string& name)
 {
     std::filesystem::path path = m_cas / name;
     write_file(path, bytes);
-    int handle = cas_submit_task(path.string());
+    CasResult result = cas_submit_task(path.string());
     std::filesystem::remove(path);
-    return handle;
+    return result;
 }

@@ -80,7 +80,7 @@ protected:
     // Restarts the manager (after seeding or to check what survives).
     void restart();
     // Writes a control file into the scratch directory and submits it.
-    int submit(const std::string& bytes, const std::string& name = "task.tmp");
+    CasResult submit(const std::string& bytes, const std::string& name = "task.tmp");
 
     RunDirectory m_run;
     TempDir m_cas;

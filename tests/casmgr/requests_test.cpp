@@ -18,7 +18,7 @@ std::string stored_task(const fs::path& cas, const char* queue, int handle)
 std::vector<int> walk(std::uint8_t queue, std::uint16_t status = 0xFFFF)
 {
     std::vector<int> handles;
-    for (int handle = cas_find_first(status, 0, queue); handle >= 0; handle = cas_find_next(queue))
+    for (int handle = cas_find_first(status, 0, queue).value(); handle >= 0; handle = cas_find_next(queue).value())
         handles.push_back(handle);
     return handles;
 }
@@ -35,7 +35,7 @@ using RequestsTest = ManagerTest;
 TEST_F(RequestsTest, SubmittedEventIsQueuedWaitingAndCanBeWalkedOpenedAndDeleted)
 {
     std::string bytes = control_file_bytes(send_header("first"), "Hello\nthere\n", { file_record("/tmp/a.pcx") });
-    int handle = submit(bytes);
+    int handle = submit(bytes).value();
     ASSERT_GT(handle, 0);
     ASSERT_LE(handle, 0x7FFF);
 
@@ -48,21 +48,21 @@ TEST_F(RequestsTest, SubmittedEventIsQueuedWaitingAndCanBeWalkedOpenedAndDeleted
     EXPECT_EQ(stored.substr(133), bytes.substr(133));
 
     std::uint16_t count = 0, cx = 0;
-    EXPECT_EQ(cas_queue_status(0, count, cx), 0);
+    EXPECT_EQ(cas_queue_status(0, count, cx).code(), CasCode::none);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(walk(0), std::vector<int> { handle });
     EXPECT_EQ(walk(0, STATUS_WAITING), std::vector<int> { handle });
     EXPECT_TRUE(walk(0, STATUS_COMPLETE).empty());
 
-    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0);
+    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0).value();
     ASSERT_GE(fd, 0);
     EXPECT_EQ(read_descriptor(fd), stored);
 
-    EXPECT_EQ(cas_delete_file(static_cast<std::uint16_t>(handle), 0, 0), 0);
-    EXPECT_EQ(cas_queue_status(0, count, cx), 0);
+    EXPECT_EQ(cas_delete_file(static_cast<std::uint16_t>(handle), 0, 0).code(), CasCode::none);
+    EXPECT_EQ(cas_queue_status(0, count, cx).code(), CasCode::none);
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(fs::exists(cas() / "QUEUE" / queued_task_file_name(static_cast<std::uint16_t>(handle))));
-    EXPECT_EQ(cas_delete_file(static_cast<std::uint16_t>(handle), 0, 0), -0x0202);
+    EXPECT_EQ(cas_delete_file(static_cast<std::uint16_t>(handle), 0, 0).code(), CasCode::event_not_found);
 }
 
 // The station ID of a submission is written by the manager into its queued
@@ -72,7 +72,7 @@ TEST_F(RequestsTest, StationIdTravelsWithTheSubmission)
     std::string bytes = control_file_bytes(send_header("with id"));
     fs::path path = cas() / "id.tmp";
     write_file(path, bytes);
-    int handle = cas_submit_task(path.string(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    int handle = cas_submit_task(path.string(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ").value();
     ASSERT_GT(handle, 0);
     std::string stored = stored_task(cas(), "QUEUE", handle);
     auto span_of = [](const std::string& text) { return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); };
@@ -94,16 +94,16 @@ TEST_F(RequestsTest, StationIdTravelsWithTheSubmission)
 
 TEST_F(RequestsTest, PendingQueueRunsByDateTimeThenSubmission)
 {
-    int late = submit(control_file_bytes(send_header("late", 0x5A22, 0x0000)));
-    int early_second = submit(control_file_bytes(send_header("early2", 0x5A21, 0x6000)));
-    int earliest = submit(control_file_bytes(send_header("earliest", 0x5A21, 0x5000)));
-    int early_third = submit(control_file_bytes(send_header("early3", 0x5A21, 0x6000)));
+    int late = submit(control_file_bytes(send_header("late", 0x5A22, 0x0000))).value();
+    int early_second = submit(control_file_bytes(send_header("early2", 0x5A21, 0x6000))).value();
+    int earliest = submit(control_file_bytes(send_header("earliest", 0x5A21, 0x5000))).value();
+    int early_third = submit(control_file_bytes(send_header("early3", 0x5A21, 0x6000))).value();
     EXPECT_EQ(walk(0), (std::vector<int> { earliest, early_second, early_third, late }));
 
     // The order and the handles survive a restart.
     restart();
     EXPECT_EQ(walk(0), (std::vector<int> { earliest, early_second, early_third, late }));
-    int next = submit(control_file_bytes(send_header("after restart", 0x5A23, 0)));
+    int next = submit(control_file_bytes(send_header("after restart", 0x5A23, 0))).value();
     EXPECT_GT(next, late);
     EXPECT_EQ(walk(0).back(), next);
 }
@@ -145,27 +145,27 @@ TEST_F(RequestsTest, BadControlFilesAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(submit(c.bytes), -0x0208);
+        EXPECT_EQ(submit(c.bytes).code(), CasCode::bad_control_file);
     }
-    EXPECT_EQ(cas_submit_task((m_cas / "missing.tmp").string()), -0x0302);
+    EXPECT_EQ(cas_submit_task((m_cas / "missing.tmp").string()).code(), CasCode::file_not_found);
     std::uint16_t count = 0, cx = 0;
     cas_queue_status(0, count, cx);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(fs::is_empty(cas() / "QUEUE"));
-    EXPECT_EQ(submit(good), 1);
+    EXPECT_EQ(submit(good).value(), 1);
 }
 
 TEST_F(RequestsTest, APendingEventsDocumentsOpenByFileNumber)
 {
     write_file(m_cas / "REPORT.PCX", "pcx bytes");
     int handle = submit(control_file_bytes(send_header("docs"), "", { file_record((m_cas / "REPORT.PCX").string()),
-                                                                     file_record((m_cas / "GONE.PCX").string()) }));
+                                                                     file_record((m_cas / "GONE.PCX").string()) })).value();
     ASSERT_GT(handle, 0);
-    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 1, 0);
+    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 1, 0).value();
     ASSERT_GE(fd, 0);
     EXPECT_EQ(read_descriptor(fd), "pcx bytes");
-    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(handle), 2, 0), -0x0302);
-    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(handle), 3, 0), -0x0302);
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(handle), 2, 0).code(), CasCode::file_not_found);
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(handle), 3, 0).code(), CasCode::file_not_found);
 }
 
 TEST_F(RequestsTest, GroupEventOpensItsListFromTheCasDirectory)
@@ -176,32 +176,32 @@ TEST_F(RequestsTest, GroupEventOpensItsListFromTheCasDirectory)
     ControlFileHeader group = send_header("group");
     group.event_type = EVENT_GROUP_SEND;
     group.phone_number = "12C0C000.gcf";
-    int handle = submit(control_file_bytes(group, "", { file_record("/tmp/a.pcx") }));
+    int handle = submit(control_file_bytes(group, "", { file_record("/tmp/a.pcx") })).value();
     ASSERT_GT(handle, 0);
-    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 3);
+    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 3).value();
     ASSERT_GE(fd, 0);
     EXPECT_EQ(read_descriptor(fd), list);
-    int plain = submit(control_file_bytes(send_header("plain")));
-    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(plain), 0, 3), -0x0302);
+    int plain = submit(control_file_bytes(send_header("plain"))).value();
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(plain), 0, 3).code(), CasCode::file_not_found);
 }
 
 TEST_F(RequestsTest, RequestErrorsAreCasCodes)
 {
-    EXPECT_EQ(cas_find_next(0), -0x0203);
-    EXPECT_EQ(cas_find_first(0xFFFF, 0, 0), -0x0204);
-    EXPECT_EQ(cas_find_first(0xFFFF, 0, 3), -0x0207);
-    EXPECT_EQ(cas_open_file(0x1234, 0, 0), -0x0202);
-    EXPECT_EQ(cas_open_file(0x1234, 0, 4), -0x0207);
-    EXPECT_EQ(cas_open_file(0x1234, 0, 3), -0x0202);
-    EXPECT_EQ(cas_delete_file(0x1234, 0, 1), -0x0202);
-    EXPECT_EQ(cas_delete_file(1, 0, 9), -0x0207);
+    EXPECT_EQ(cas_find_next(0).code(), CasCode::next_before_first);
+    EXPECT_EQ(cas_find_first(0xFFFF, 0, 0).code(), CasCode::no_more_events);
+    EXPECT_EQ(cas_find_first(0xFFFF, 0, 3).code(), CasCode::bad_queue);
+    EXPECT_EQ(cas_open_file(0x1234, 0, 0).code(), CasCode::event_not_found);
+    EXPECT_EQ(cas_open_file(0x1234, 0, 4).code(), CasCode::bad_queue);
+    EXPECT_EQ(cas_open_file(0x1234, 0, 3).code(), CasCode::event_not_found);
+    EXPECT_EQ(cas_delete_file(0x1234, 0, 1).code(), CasCode::event_not_found);
+    EXPECT_EQ(cas_delete_file(1, 0, 9).code(), CasCode::bad_queue);
     std::uint16_t count = 0, cx = 0;
-    EXPECT_EQ(cas_queue_status(7, count, cx), -0x0207);
-    EXPECT_EQ(cas_move_received_file(0x1234, 1, (m_cas / "out.dcx").string()), -0x0202);
+    EXPECT_EQ(cas_queue_status(7, count, cx).code(), CasCode::bad_queue);
+    EXPECT_EQ(cas_move_received_file(0x1234, 1, (m_cas / "out.dcx").string()).code(), CasCode::event_not_found);
     EXPECT_FALSE(fs::exists(m_cas / "out.dcx"));
     std::array<std::uint8_t, 511> status {};
-    EXPECT_LT(cas_event_status(status), 0);
-    EXPECT_LT(cas_abort_event(), 0);
+    EXPECT_LT(cas_event_status(status).value(), 0);
+    EXPECT_LT(cas_abort_event().value(), 0);
     RawClient client;
     auto reply = client.call(request_of(0x33));
     ASSERT_TRUE(reply);
@@ -211,22 +211,22 @@ TEST_F(RequestsTest, RequestErrorsAreCasCodes)
 TEST_F(RequestsTest, ExternalDataHardwareStatusAndAutoAnswer)
 {
     std::array<std::uint8_t, 256> buffer {};
-    ASSERT_EQ(cas_get_external_data(buffer), 0);
+    ASSERT_EQ(cas_get_external_data(buffer).code(), CasCode::none);
     ExternalData data = decode_external_data(buffer);
     EXPECT_EQ(data.version_major, 1);
     EXPECT_EQ(data.version_minor, 2);
     EXPECT_EQ(data.cas_directory, cas().string() + "/");
 
     std::array<std::uint8_t, 128> hardware {};
-    ASSERT_EQ(cas_hardware_status(hardware), 0);
+    ASSERT_EQ(cas_hardware_status(hardware).code(), CasCode::none);
     EXPECT_EQ(hardware[20], 'B');
     EXPECT_EQ(hardware[1] & 7, 0);  // idle
 
-    EXPECT_EQ(cas_autoreceive_query(), 0);
-    EXPECT_EQ(cas_autoreceive_set(3), 3);
-    EXPECT_EQ(cas_autoreceive_query(), 3);
+    EXPECT_EQ(cas_autoreceive_query().value(), 0);
+    EXPECT_EQ(cas_autoreceive_set(3).value(), 3);
+    EXPECT_EQ(cas_autoreceive_query().value(), 3);
     restart();
-    EXPECT_EQ(cas_autoreceive_query(), 3);
+    EXPECT_EQ(cas_autoreceive_query().value(), 3);
     EXPECT_EQ(read_file(cas() / "CASMGR.CFG")[70], 3);
 }
 
@@ -244,7 +244,7 @@ TEST_F(RequestsTest, ConfiguredSettingsReachTheTools)
     write_file(cas() / "CASMGR.CFG", config);
     restart();
     std::array<std::uint8_t, 256> buffer {};
-    ASSERT_EQ(cas_get_external_data(buffer), 0);
+    ASSERT_EQ(cas_get_external_data(buffer).code(), CasCode::none);
     ExternalData data = decode_external_data(buffer);
     EXPECT_EQ(data.default_sender, sender);
     EXPECT_EQ(data.ccitt_id, csid);
@@ -281,22 +281,22 @@ protected:
 TEST_F(ReceivedFilesTest, OpeningMarksReadAndMovingCopiesMarksAndDrops)
 {
     EXPECT_EQ(walk(1), std::vector<int> { 0x42 });
-    int fd = cas_open_file(0x42, 1, 1);
+    int fd = cas_open_file(0x42, 1, 1).value();
     ASSERT_GE(fd, 0);
     EXPECT_EQ(read_descriptor(fd), "fax page bytes");
     EXPECT_EQ(record(0).file_status, FILE_READ);
 
     fs::path destination = m_cas / "moved.dcx";
-    ASSERT_EQ(cas_move_received_file(0x42, 1, destination.string()), 0);
+    ASSERT_EQ(cas_move_received_file(0x42, 1, destination.string()).code(), CasCode::none);
     EXPECT_EQ(read_file(destination), "fax page bytes");
     EXPECT_EQ(record(0).file_status, FILE_MOVED);
     EXPECT_EQ(record(0).file_path, destination.string());
     EXPECT_FALSE(fs::exists(fax_path));
 
     // Moved once is moved: no second copy, and an existing file is never overwritten.
-    EXPECT_EQ(cas_move_received_file(0x42, 1, (m_cas / "again.dcx").string()), -0x0302);
+    EXPECT_EQ(cas_move_received_file(0x42, 1, (m_cas / "again.dcx").string()).code(), CasCode::file_not_found);
     EXPECT_FALSE(fs::exists(m_cas / "again.dcx"));
-    EXPECT_EQ(cas_move_received_file(0x42, 1, destination.string()), -0x020C);
+    EXPECT_EQ(cas_move_received_file(0x42, 1, destination.string()).code(), CasCode::file_exists);
     EXPECT_EQ(read_file(destination), "fax page bytes");
 }
 
@@ -304,7 +304,7 @@ TEST_F(ReceivedFilesTest, ARelativeDestinationIsRecordedAsAFullPath)
 {
     fs::path saved = fs::current_path();
     fs::current_path(m_cas.path());
-    int moved = cas_move_received_file(0x42, 1, "relative.dcx");
+    int moved = cas_move_received_file(0x42, 1, "relative.dcx").value();
     fs::current_path(saved);
     ASSERT_EQ(moved, 0);
     EXPECT_EQ(read_file(m_cas / "relative.dcx"), "fax page bytes");
@@ -313,16 +313,16 @@ TEST_F(ReceivedFilesTest, ARelativeDestinationIsRecordedAsAFullPath)
 
 TEST_F(ReceivedFilesTest, ARecordNeverReachesOutsideTheReceivedDirectory)
 {
-    EXPECT_EQ(cas_open_file(0x42, 2, 1), -0x0302);
-    EXPECT_EQ(cas_move_received_file(0x42, 2, (m_cas / "passwd").string()), -0x0302);
+    EXPECT_EQ(cas_open_file(0x42, 2, 1).code(), CasCode::file_not_found);
+    EXPECT_EQ(cas_move_received_file(0x42, 2, (m_cas / "passwd").string()).code(), CasCode::file_not_found);
     EXPECT_FALSE(fs::exists(m_cas / "passwd"));
-    EXPECT_EQ(cas_open_file(0x42, 3, 1), -0x0302);
+    EXPECT_EQ(cas_open_file(0x42, 3, 1).code(), CasCode::file_not_found);
     EXPECT_EQ(record(1).file_status, FILE_NEW);
 }
 
 TEST_F(ReceivedFilesTest, DeletingAReceivedEventTakesItsDataFiles)
 {
-    EXPECT_EQ(cas_delete_file(0x42, 0, 1), 0);
+    EXPECT_EQ(cas_delete_file(0x42, 0, 1).code(), CasCode::none);
     EXPECT_FALSE(fs::exists(fax_path));
     EXPECT_TRUE(fs::exists("/etc/passwd"));
     EXPECT_TRUE(walk(1).empty());
@@ -331,7 +331,7 @@ TEST_F(ReceivedFilesTest, DeletingAReceivedEventTakesItsDataFiles)
 TEST_F(RequestsTest, EachConnectionWalksOnItsOwn)
 {
     for (int i = 0; i < 3; ++i)
-        submit(control_file_bytes(send_header("walk " + std::to_string(i))));
+        submit(control_file_bytes(send_header("walk " + std::to_string(i)))).value();
     RawClient first, second;
     auto first_reply = first.call(request_of(cas::FN_FIND_FIRST, 0, 0, 0xFFFF));
     auto second_reply = second.call(request_of(cas::FN_FIND_FIRST, 0, 0, 0xFFFF));
@@ -349,32 +349,32 @@ TEST_F(RequestsTest, EachConnectionWalksOnItsOwn)
 // hands it out for the open that follows, and for nothing else.
 TEST_F(RequestsTest, AFindCarriesTheControlFileForTheNextOpen)
 {
-    int first = submit(control_file_bytes(send_header("one")));
-    int second = submit(control_file_bytes(send_header("two")));
+    int first = submit(control_file_bytes(send_header("one"))).value();
+    int second = submit(control_file_bytes(send_header("two"))).value();
     RawClient client;
     auto reply = client.call(request_of(cas::FN_FIND_FIRST, 0, 0, 0xFFFF));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->bx, first);
     EXPECT_TRUE(reply->has_descriptor);
 
-    ASSERT_EQ(cas_find_first(0xFFFF, 0, 0), first);
-    int fd = cas_open_file(static_cast<std::uint16_t>(first), 0, 0);
+    ASSERT_EQ(cas_find_first(0xFFFF, 0, 0).value(), first);
+    int fd = cas_open_file(static_cast<std::uint16_t>(first), 0, 0).value();
     ASSERT_GE(fd, 0);
     EXPECT_EQ(read_descriptor(fd), stored_task(cas(), "QUEUE", first));
     // A second open of the same event asks the manager again.
-    fd = cas_open_file(static_cast<std::uint16_t>(first), 0, 0);
+    fd = cas_open_file(static_cast<std::uint16_t>(first), 0, 0).value();
     ASSERT_GE(fd, 0);
     ::close(fd);
 
     // Another request in between: the open is the manager's answer, not the
     // file as it was found.
-    ASSERT_EQ(cas_find_next(0), second);
-    ASSERT_EQ(cas_delete_file(static_cast<std::uint16_t>(second), 0, 0), 0);
-    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(second), 0, 0), -0x0202);
+    ASSERT_EQ(cas_find_next(0).value(), second);
+    ASSERT_EQ(cas_delete_file(static_cast<std::uint16_t>(second), 0, 0).code(), CasCode::none);
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(second), 0, 0).code(), CasCode::event_not_found);
     // An open of another event or queue than the one found is not served
     // from it either.
-    ASSERT_EQ(cas_find_first(0xFFFF, 0, 0), first);
-    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(first), 0, 2), -0x0202);
+    ASSERT_EQ(cas_find_first(0xFFFF, 0, 0).value(), first);
+    EXPECT_EQ(cas_open_file(static_cast<std::uint16_t>(first), 0, 2).code(), CasCode::event_not_found);
 }
 
 TEST_F(RequestsTest, GarbageAndSlowClientsDoNotStopTheManager)
@@ -428,7 +428,7 @@ TEST_F(RequestsTest, StopLeavesQueuesAndRemovesTheSocket)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat((m_run.path() / "cas-CB.sock").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    int handle = submit(control_file_bytes(send_header("kept")));
+    int handle = submit(control_file_bytes(send_header("kept"))).value();
     EXPECT_EQ(m_manager->stop(), 0);
     EXPECT_FALSE(fs::exists(m_run.path() / "cas-CB.sock"));
     EXPECT_TRUE(fs::exists(cas() / "QUEUE" / queued_task_file_name(static_cast<std::uint16_t>(handle))));
@@ -436,7 +436,7 @@ TEST_F(RequestsTest, StopLeavesQueuesAndRemovesTheSocket)
 
 TEST_F(RequestsTest, StartCleansTemporaryFilesAndQuarantinesDamagedOnes)
 {
-    int handle = submit(control_file_bytes(send_header("good")));
+    int handle = submit(control_file_bytes(send_header("good"))).value();
     m_manager->stop();
     write_file(cas() / "QUEUE" / ".tmp-1-1-20000000.TSK", "half");
     write_file(cas() / "QUEUE" / "30000000.TSK", "too short");
@@ -459,8 +459,8 @@ TEST_F(RequestsTest, HandlesStayUniqueAcrossQueuesAndWrapBelow8000h)
         seed_event(cas(), event);
     }
     restart();
-    EXPECT_EQ(submit(control_file_bytes(send_header("a"))), 0x7FFF);
-    EXPECT_EQ(submit(control_file_bytes(send_header("b"))), 3);
+    EXPECT_EQ(submit(control_file_bytes(send_header("a"))).value(), 0x7FFF);
+    EXPECT_EQ(submit(control_file_bytes(send_header("b"))).value(), 3);
     EXPECT_EQ(walk(1), std::vector<int> { 1 });
     EXPECT_EQ(walk(2), std::vector<int> { 2 });
 }

@@ -52,7 +52,7 @@ using Event = QueuedEvent;
 
 Event read_event(std::uint16_t handle, std::uint8_t queue)
 {
-    int fd = cas_open_file(handle, 0, queue);
+    int fd = cas_open_file(handle, 0, queue).value();
     if (fd < 0) {
         Event none;
         none.handle = handle;
@@ -107,7 +107,7 @@ protected:
         std::vector<Event> events;
         for (int i = 0; i < 3000; ++i) {
             events.clear();
-            for (int handle = cas_find_first(0xFFFF, 0, queue); handle >= 0; handle = cas_find_next(queue))
+            for (int handle = cas_find_first(0xFFFF, 0, queue).value(); handle >= 0; handle = cas_find_next(queue).value())
                 events.push_back(read_event(static_cast<std::uint16_t>(handle), queue));
             if (events.size() >= count)
                 return events;
@@ -212,7 +212,7 @@ TEST_F(ConvertedSend, DeletingAPendingEventRemovesItsConvertedFile)
     RunResult deleted = run("ksdel", { std::to_string(pending.handle), "-p", "-b", "1" }, options);
     EXPECT_EQ(deleted.code, 1) << "ksdel's exit code counts the deleted events\n" << deleted.out << deleted.err;
     select_board(0xCB);
-    EXPECT_LT(cas_find_first(0xFFFF, 0, PENDING), 0) << "event still pending";
+    EXPECT_LT(cas_find_first(0xFFFF, 0, PENDING).value(), 0) << "event still pending";
     EXPECT_FALSE(fs::exists(fs::symlink_status(converted))) << boards[0]->log();
     EXPECT_TRUE(fs::exists(pdf));
 }

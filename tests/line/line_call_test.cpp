@@ -473,7 +473,7 @@ TEST_F(Exchange, AGroupMemberSendsWhatItCanReadAndNothingElse)
     EXPECT_NE(refused.code, 0) << refused.out;
     select_board(0xCB);
     std::uint16_t pending = 0, cx = 0;
-    EXPECT_EQ(cas_queue_status(0, pending, cx), 0);
+    EXPECT_EQ(cas_queue_status(0, pending, cx).code(), CasCode::none);
     EXPECT_EQ(pending, 0);
     EXPECT_EQ(wait_for_events(1, LOG, 2).size(), 2u);
 }
@@ -491,9 +491,9 @@ TEST_F(Exchange, APollingBoardCollectsTheDocumentHeldForIt)
     // Board 2 holds the document once its polled send event runs.
     select_board(0xCC);
     std::array<std::uint8_t, 511> status {};
-    for (int i = 0; i < 500 && cas_event_status(status) < 0; ++i)
+    for (int i = 0; i < 500 && cas_event_status(status).value() < 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(cas_event_status(status), 0);
+    ASSERT_GE(cas_event_status(status).value(), 0);
     ASSERT_GT(submit(1, poll, {}), 0);
 
     EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, 0) << m_boards[0]->log();
@@ -631,7 +631,7 @@ TEST_F(Exchange, ACallCutAfterTheFirstPageKeepsThatPageWithTheError)
     ControlFileHeader receiving;
     for (int i = 0; i < 3000 && receiving.page_count < 1; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (cas_event_status(status) >= 0)
+        if (cas_event_status(status).value() >= 0)
             receiving = decode_event_status(status).header;
     }
     ASSERT_EQ(receiving.page_count, 1);
@@ -639,7 +639,7 @@ TEST_F(Exchange, ACallCutAfterTheFirstPageKeepsThatPageWithTheError)
     EXPECT_EQ(receiving.event_status, STATUS_RECEIVING);
     EXPECT_EQ(receiving.station_id, "BOARD 1");
     select_board(0xCB);
-    EXPECT_EQ(cas_abort_event(), 0);
+    EXPECT_EQ(cas_abort_event().code(), CasCode::none);
 
     EXPECT_EQ(wait_for_events(1, LOG, 1).at(0).header.event_status, -0x0464);
     QueuedEvent kept = wait_for_events(2, RECEIVED, 1).at(0);
@@ -665,12 +665,12 @@ TEST_F(Exchange, AnAbortInRealTimeCancelsTheCallAndLeavesNoHalfFax)
     // Wait for the handshake to begin, then cancel as KSABORT does.
     wait_until_in_call(1);
     EventStatusBytes status {};
-    EXPECT_GE(cas_event_status(status), 0);
+    EXPECT_GE(cas_event_status(status).value(), 0);
     EventStatus running = decode_event_status(status);
     EXPECT_EQ(running.header.phone_number, "555-1002");
     EXPECT_EQ(running.header.event_status, STATUS_SENDING);
     EXPECT_EQ(running.current_file.file_path, documents[0].file_path) << "the file in transfer";
-    EXPECT_EQ(cas_abort_event(), 0);
+    EXPECT_EQ(cas_abort_event().code(), CasCode::none);
 
     QueuedEvent canceled = wait_for_events(1, LOG, 1).at(0);
     EXPECT_EQ(canceled.header.event_status, -0x0464);

@@ -236,7 +236,7 @@ TEST_F(ReceptionCommandTest, ACallCutAfterTheFirstPageReportsThePageAndTheError)
     bool first_page = false;
     for (int i = 0; i < 6000 && !first_page; ++i) {
         std::this_thread::sleep_for(10ms);
-        first_page = cas_event_status(status) >= 0 && (status[127] | status[128] << 8) >= 1;
+        first_page = cas_event_status(status).value() >= 0 && (status[127] | status[128] << 8) >= 1;
     }
     ASSERT_TRUE(first_page) << receiver().log();
     RunResult aborted = run("ksabort", { "-b", "1", "-q" });

@@ -199,9 +199,9 @@ TEST_F(MonitorScreen, CountsFollowDeletedAndSubmittedEvents)
     EXPECT_EQ(terminal->rows()[16], labelled(U"Items Received", U" 10"));
 
     // From 10 to 9: the three columns hold the new value right-aligned.
-    int first_received = cas_find_first(0xFFFF, 0, 1);
+    int first_received = cas_find_first(0xFFFF, 0, 1).value();
     ASSERT_GT(first_received, 0);
-    ASSERT_EQ(cas_delete_file(static_cast<std::uint16_t>(first_received), 0, 1), 0);
+    ASSERT_EQ(cas_delete_file(static_cast<std::uint16_t>(first_received), 0, 1).code(), CasCode::none);
     ASSERT_TRUE(wait_until([&] { return terminal->rows()[16] == labelled(U"Items Received", U"  9"); }))
         << terminal->screen();
 
@@ -211,7 +211,7 @@ TEST_F(MonitorScreen, CountsFollowDeletedAndSubmittedEvents)
     write_file(record.file_path, "Dear reader,\n");
     fs::path control_file = m_cas_directory / "monitor-test.ctl";
     write_file(control_file, control_file_bytes(header, {}, { record }));
-    ASSERT_GT(cas_submit_task(control_file.string()), 0);
+    ASSERT_GT(cas_submit_task(control_file.string()).value(), 0);
     ASSERT_TRUE(wait_until([&] { return terminal->rows()[15] == labelled(U"Items Pending", U"  2"); }))
         << terminal->screen();
 

@@ -89,7 +89,7 @@ protected:
     {
         select_board(0xCB);
         std::vector<int> handles;
-        for (int handle = cas_find_first(0xFFFF, 0, 1); handle >= 0; handle = cas_find_next(1))
+        for (int handle = cas_find_first(0xFFFF, 0, 1).value(); handle >= 0; handle = cas_find_next(1).value())
             handles.push_back(handle);
         return handles;
     }

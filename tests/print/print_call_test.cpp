@@ -27,7 +27,7 @@ TEST(PrintReceivedCall, AFaxFromAnotherBoardPrintsLogsAndIsDeleted)
     ASSERT_TRUE(sender.start()) << sender.log();
     ASSERT_TRUE(receiver.start()) << receiver.log();
     select_board(0xCC);
-    ASSERT_GE(cas_autoreceive_set(1), 0);
+    ASSERT_GE(cas_autoreceive_set(1).value(), 0);
 
     // Two fine pages from netpbm, marked 204x196 dpi as fax PCX files are.
     std::vector<Page> pages { make_page(work.path(), "one", "pbmnoise -randomseed=21 1728 120"),
@@ -54,13 +54,13 @@ TEST(PrintReceivedCall, AFaxFromAnotherBoardPrintsLogsAndIsDeleted)
     header.event_time = pack_dos_time({ local.tm_hour, local.tm_min, 0 });
     write_file(work / "task.tmp", control_file_bytes(header, {}, { records[0], records[1] }));
     select_board(0xCB);
-    ASSERT_GT(cas_submit_task((work / "task.tmp").string()), 0);
+    ASSERT_GT(cas_submit_task((work / "task.tmp").string()).value(), 0);
 
     // Wait (up to a minute) for the complete fax in board 2's receive queue.
     select_board(0xCC);
     bool received = false;
     for (int i = 0; i < 3000 && !received; ++i) {
-        received = cas_find_first(0, 0, 1) >= 0;
+        received = cas_find_first(0, 0, 1).value() >= 0;
         if (!received)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -80,5 +80,5 @@ TEST(PrintReceivedCall, AFaxFromAnotherBoardPrintsLogsAndIsDeleted)
     std::string log = read_file(work / "print.log");
     EXPECT_NE(log.find("\n 2  "), std::string::npos) << log;
     EXPECT_NE(log.find("\n    DELETED from fax board queue\n"), std::string::npos) << log;
-    EXPECT_LT(cas_find_first(0xFFFF, 0, 1), 0) << "the receive queue is empty";
+    EXPECT_LT(cas_find_first(0xFFFF, 0, 1).value(), 0) << "the receive queue is empty";
 }

@@ -83,7 +83,7 @@ protected:
     std::vector<int> handles_in(std::uint8_t queue)
     {
         std::vector<int> handles;
-        for (int handle = cas_find_first(0xFFFF, 0, queue); handle >= 0; handle = cas_find_next(queue))
+        for (int handle = cas_find_first(0xFFFF, 0, queue).value(); handle >= 0; handle = cas_find_next(queue).value())
             handles.push_back(handle);
         return handles;
     }

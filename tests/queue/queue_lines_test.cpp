@@ -336,7 +336,7 @@ TEST(ReceiveListing, ANameTakenBetweenCheckAndMoveGivesWayToTheNext)
     auto exists = [&](const std::string& name) { return on_disk.count(name) > 0; };
     auto move = [&](const std::string& name) {
         tried.push_back(name);
-        return taken_after_check.count(name) ? CAS_FILE_EXISTS : 0;
+        return taken_after_check.count(name) ? CasCode::file_exists : CasCode::none;
     };
     auto candidate = [&](int i) -> std::optional<std::string> {
         if (i >= static_cast<int>(candidates.size()))
@@ -345,17 +345,17 @@ TEST(ReceiveListing, ANameTakenBetweenCheckAndMoveGivesWayToTheNext)
     };
     MoveAttempt attempt = move_to_free_name(candidate, exists, move);
     EXPECT_EQ(attempt.destination, "/in/REPORB.TXT");
-    EXPECT_EQ(attempt.result, 0);
+    EXPECT_EQ(attempt.result, CasCode::none);
     EXPECT_EQ(tried, (std::vector<std::string> { "/in/REPORA.TXT", "/in/REPORB.TXT" }));
 
     // Another failure is the answer; nothing further is tried.
     tried.clear();
     attempt = move_to_free_name(candidate, exists, [&](const std::string& name) {
         tried.push_back(name);
-        return -0x0303;
+        return CasCode::path_not_found;
     });
     EXPECT_EQ(attempt.destination, "/in/REPORA.TXT");
-    EXPECT_EQ(attempt.result, -0x0303);
+    EXPECT_EQ(attempt.result, CasCode::path_not_found);
     EXPECT_EQ(tried.size(), 1u);
 
     // Every name taken, before or during the walk: no destination.

@@ -17,9 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint16_t FILE_EXISTS = 0x020C;
-constexpr std::uint16_t BAD_CONTROL_FILE = 0x0208;
-
 const std::vector<std::string> OTHER_USER = { "--reuid=65534", "--regid=65534", "--clear-groups" };
 
 RunResult as_other_user(const std::vector<std::string>& client_args)
@@ -33,7 +30,7 @@ RunResult as_other_user(const std::vector<std::string>& client_args)
 std::vector<int> queue_handles(std::uint8_t queue)
 {
     std::vector<int> handles;
-    for (int handle = cas_find_first(0xFFFF, 0, queue); handle >= 0; handle = cas_find_next(queue))
+    for (int handle = cas_find_first(0xFFFF, 0, queue).value(); handle >= 0; handle = cas_find_next(queue).value())
         handles.push_back(handle);
     return handles;
 }
@@ -134,11 +131,11 @@ TEST_F(HostileTest, LinksAndFifosPlantedInTheQueuesAreNeverFollowed)
     EXPECT_EQ(queue_handles(1), std::vector<int> { 0x0500 });
 
     // The swapped data file is neither read, nor moved, nor written through.
-    EXPECT_LT(cas_open_file(0x0500, 1, 1), 0);
+    EXPECT_LT(cas_open_file(0x0500, 1, 1).value(), 0);
     fs::path destination = m_cas / "moved.dcx";
-    EXPECT_LT(cas_move_received_file(0x0500, 1, destination.string()), 0);
+    EXPECT_LT(cas_move_received_file(0x0500, 1, destination.string()).value(), 0);
     EXPECT_FALSE(fs::exists(destination));
-    EXPECT_EQ(cas_delete_file(0x0500, 0, 1), 0);
+    EXPECT_EQ(cas_delete_file(0x0500, 0, 1).code(), CasCode::none);
 
     EXPECT_EQ(read_file(victim), victim_bytes);
     EXPECT_EQ(read_file(secret), "not for the manager");
@@ -167,18 +164,18 @@ TEST_F(HostileTest, MoveWritesOnlyAFreshFileTheClientCouldCreate)
 
     struct Case {
         fs::path destination;
-        int expected;
+        CasCode expected;
     };
     const std::vector<Case> refused = {
-        { existing, -FILE_EXISTS },
-        { link_to_existing, -FILE_EXISTS },
-        { dangling, -FILE_EXISTS },
-        { m_cas / "no-such-directory" / "x.dcx", -0x0302 },
-        { m_cas / "sub", -FILE_EXISTS },
+        { existing, CasCode::file_exists },
+        { link_to_existing, CasCode::file_exists },
+        { dangling, CasCode::file_exists },
+        { m_cas / "no-such-directory" / "x.dcx", CasCode::file_not_found },
+        { m_cas / "sub", CasCode::file_exists },
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.destination.string());
-        EXPECT_EQ(cas_move_received_file(0x0600, 1, c.destination.string()), c.expected);
+        EXPECT_EQ(cas_move_received_file(0x0600, 1, c.destination.string()).code(), c.expected);
     }
     EXPECT_EQ(read_file(existing), "keep me");
     EXPECT_FALSE(fs::exists(m_cas / "would-be-created.dcx"));
@@ -192,10 +189,10 @@ TEST_F(HostileTest, MoveWritesOnlyAFreshFileTheClientCouldCreate)
 
     // A path through ".." lands where it resolves, as a fresh file.
     fs::path dotted = m_cas / "sub" / ".." / "dotted.dcx";
-    ASSERT_EQ(cas_move_received_file(0x0600, 1, dotted.string()), 0);
+    ASSERT_EQ(cas_move_received_file(0x0600, 1, dotted.string()).code(), CasCode::none);
     EXPECT_EQ(read_file(m_cas / "dotted.dcx"), "fax one");
     // Moved once: a second move has nothing left to move.
-    EXPECT_LT(cas_move_received_file(0x0600, 1, (m_cas / "again.dcx").string()), 0);
+    EXPECT_LT(cas_move_received_file(0x0600, 1, (m_cas / "again.dcx").string()).value(), 0);
     EXPECT_FALSE(fs::exists(m_cas / "again.dcx"));
 }
 
@@ -237,18 +234,18 @@ TEST_F(HostileTest, LyingControlFilesAreRefused)
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
-        EXPECT_EQ(submit(bytes), -BAD_CONTROL_FILE);
+        EXPECT_EQ(submit(bytes).code(), CasCode::bad_control_file);
     }
     EXPECT_TRUE(queue_handles(0).empty());
     // A descriptor that is not a regular file.
     ASSERT_EQ(::mkfifo((m_cas / "fifo").c_str(), 0600), 0);
     int fifo_writer = ::open((m_cas / "fifo").c_str(), O_RDWR | O_NONBLOCK);
-    EXPECT_LT(cas_submit_task((m_cas / "fifo").string()), 0);
+    EXPECT_LT(cas_submit_task((m_cas / "fifo").string()).value(), 0);
     ::close(fifo_writer);
-    EXPECT_LT(cas_submit_task("/dev/null"), 0);
-    EXPECT_LT(cas_submit_task(m_cas.path().string()), 0);
+    EXPECT_LT(cas_submit_task("/dev/null").value(), 0);
+    EXPECT_LT(cas_submit_task(m_cas.path().string()).value(), 0);
 
-    int handle = submit(good);
+    int handle = submit(good).value();
     ASSERT_GT(handle, 0);
     EXPECT_EQ(queue_handles(0), std::vector<int> { handle });
 }
@@ -474,13 +471,13 @@ TEST_F(GroupMemberDocumentsTest, FilesOnlyTheManagerCanReadNeverReachAMember)
 
     // The document of an event the manager's own user queued stays closed to
     // the member; the manager's user still opens it.
-    int own = submit(control_file_bytes(send_header("own"), "", { file_record(secret().string()) }));
+    int own = submit(control_file_bytes(send_header("own"), "", { file_record(secret().string()) })).value();
     ASSERT_GT(own, 0);
     EXPECT_EQ(queued_records(own).at(0).file_path, secret().string());
     RunResult opened = as_member({ "open", "0", std::to_string(own), "1" });
     EXPECT_NE(opened.code, 0);
     EXPECT_EQ(std::stoi(opened.out), -0x0305);
-    EXPECT_EQ(read_descriptor(cas_open_file(static_cast<std::uint16_t>(own), 1, 0)), read_file(secret()));
+    EXPECT_EQ(read_descriptor(cas_open_file(static_cast<std::uint16_t>(own), 1, 0).value()), read_file(secret()));
 }
 
 TEST_F(GroupMemberDocumentsTest, CopiesOfNoEventAreGoneAfterARestart)

@@ -125,7 +125,7 @@ protected:
         select_board(static_cast<std::uint8_t>(0xCA + board));
         int handle = -1;
         for (int i = 0; i < 500 && handle < 0; ++i) {
-            handle = cas_find_first(0xFFFF, 0, queue);
+            handle = cas_find_first(0xFFFF, 0, queue).value();
             if (handle < 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -198,7 +198,7 @@ TEST_F(NeighbourTest, AFloodOfDescriptorsNeitherStarvesAReceptionNorSpins)
     header.phone_number = "555-1002";
     header.cover_page = 1;
     header.no_headers = 1;
-    ASSERT_GT(submit(control_file_bytes(header, "Sent while a neighbour floods the receiver\n")), 0);
+    ASSERT_GT(submit(control_file_bytes(header, "Sent while a neighbour floods the receiver\n")).value(), 0);
     EXPECT_GE(first_event(2, 1), 0) << receiver->log();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     double cpu_used = cpu_seconds(receiver->pid()) - cpu_before;
@@ -470,7 +470,7 @@ TEST_F(NeighbourTest, PlantedConfigurationIsNotUsed)
     ASSERT_EQ(::chown((cas() / "CASMGR.CFG").c_str(), MEMBER, MEMBER), 0);
     restart();
     std::array<std::uint8_t, 256> external {};
-    ASSERT_GE(cas_get_external_data(external), 0);
+    ASSERT_GE(cas_get_external_data(external).value(), 0);
     EXPECT_EQ(decode_external_data(external).default_sender, "");
     EXPECT_TRUE(fs::exists(cas() / "QUARANTINE" / "CASMGR.CFG.untrusted")) << m_manager->log();
     struct stat info {};
@@ -494,7 +494,7 @@ TEST_F(NeighbourTest, APlantedDefaultLogoIsLeftOff)
     header.phone_number = "5559999";
     header.cover_page = 1;
     header.logo_path = (cas() / "LOGO.PCX").string();
-    ASSERT_GT(submit(control_file_bytes(header, "cover")), 0);
+    ASSERT_GT(submit(control_file_bytes(header, "cover")).value(), 0);
     bool logged = false;
     for (int i = 0; i < 500 && !logged; ++i) {
         logged = m_manager->log().find("default logo LOGO.PCX belongs to another user") != std::string::npos;
@@ -516,7 +516,7 @@ TEST_F(NeighbourTest, ReceivedAndTemporaryFilesAreTheirOwnersAlone)
     ControlFileHeader header = send_header("transfer");
     header.transfer_type = TRANSFER_FILE;
     header.phone_number = "555-1002";
-    ASSERT_GT(submit(control_file_bytes(header, "", { file_record(file.string(), FILE_TYPE_OTHER) })), 0);
+    ASSERT_GT(submit(control_file_bytes(header, "", { file_record(file.string(), FILE_TYPE_OTHER) })).value(), 0);
     ASSERT_GE(first_event(2, 1), 0) << receiver->log() << sender->log();
     std::size_t received = 0;
     for (const auto& entry : fs::directory_iterator(boards / "board2" / "RECEIVED")) {

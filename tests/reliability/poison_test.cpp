@@ -103,12 +103,12 @@ protected:
         header.transfer_type = transfer;
         fs::path task = m_dir.path() / "task.tmp";
         write_file(task, control_file_bytes(header, {}, { file_record(document.string(), file_type) }));
-        return cas_submit_task(task.string());
+        return cas_submit_task(task.string()).value();
     }
 
     std::optional<ControlFileHeader> logged(std::uint16_t handle)
     {
-        int fd = cas_open_file(handle, 0, 2);
+        int fd = cas_open_file(handle, 0, 2).value();
         if (fd < 0)
             return std::nullopt;
         std::string bytes = read_descriptor(fd);
@@ -223,7 +223,7 @@ TEST_F(PoisonTest, AFaxOfPagesMetresLongIsCutAndStoredWithinBoundedMemory)
         run_ok("pbmmake -white 1728 32767 | pamtotiff -g4 -xresolution 204 -yresolution 98 "
                + std::string(page ? "-append " : "") + "-output " + tiff.string());
     start_manager({ "-n", "5550002" });
-    ASSERT_GE(cas_autoreceive_set(1), 0);
+    ASSERT_GE(cas_autoreceive_set(1).value(), 0);
 
     TempDir spool;
     LineSettings settings;
@@ -249,9 +249,9 @@ TEST_F(PoisonTest, AFaxOfPagesMetresLongIsCutAndStoredWithinBoundedMemory)
 
     std::optional<ControlFileHeader> received;
     for (int i = 0; i < 3000 && !received; ++i) {
-        int handle = cas_find_first(0xFFFF, 0, 1);
+        int handle = cas_find_first(0xFFFF, 0, 1).value();
         if (handle >= 0) {
-            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 1);
+            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 1).value();
             std::string bytes = fd >= 0 ? read_descriptor(fd) : std::string();
             if (bytes.size() >= CONTROL_HEADER_SIZE)
                 received = decode_event(static_cast<std::uint16_t>(handle), bytes).header;

@@ -40,10 +40,16 @@ int number(const char* text)
     return static_cast<int>(std::strtol(text, nullptr, 0));
 }
 
-int report(int result)
+// Prints a request's answer as the manager gives it (AX): a value, or the
+// negated CAS code.
+int report(int answer)
 {
-    std::printf("%d\n", result);
-    return result < 0 ? 1 : 0;
+    std::printf("%d\n", answer);
+    return answer < 0 ? 1 : 0;
+}
+int report(CasResult result)
+{
+    return report(result.ok() ? result.value() : cas_failure(result.code()));
 }
 
 // A move request whose path is not the file passed with it.
@@ -161,10 +167,11 @@ int main(int argc, char** argv)
                                       static_cast<std::uint16_t>(number(argv[4])),
                                       static_cast<std::uint8_t>(number(argv[2]))));
     if (command == "open" && argc == 5) {
-        int fd = cas_open_file(static_cast<std::uint16_t>(number(argv[3])), static_cast<std::uint16_t>(number(argv[4])),
-                               static_cast<std::uint8_t>(number(argv[2])));
-        if (fd < 0)
-            return report(fd);
+        CasResult opened = cas_open_file(static_cast<std::uint16_t>(number(argv[3])), static_cast<std::uint16_t>(number(argv[4])),
+                                         static_cast<std::uint8_t>(number(argv[2])));
+        if (!opened.ok())
+            return report(opened);
+        int fd = opened.value();
         char buffer[4096];
         ssize_t n;
         while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
@@ -174,10 +181,10 @@ int main(int argc, char** argv)
     }
     if (command == "list" && argc == 3) {
         auto queue = static_cast<std::uint8_t>(number(argv[2]));
-        int handle = cas_find_first(0xFFFF, 0, queue);
-        for (; handle >= 0; handle = cas_find_next(queue))
-            std::printf("%d\n", handle);
-        return handle == -0x0204 ? 0 : 1;
+        CasResult found = cas_find_first(0xFFFF, 0, queue);
+        for (; found.ok() && found.value() >= 0; found = cas_find_next(queue))
+            std::printf("%d\n", found.value());
+        return found.code() == CasCode::no_more_events ? 0 : 1;
     }
     if (command == "forged-move" && argc == 6)
         return report(forged_move(static_cast<std::uint16_t>(number(argv[2])), static_cast<std::uint16_t>(number(argv[3])),

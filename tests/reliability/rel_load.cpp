@@ -165,8 +165,8 @@ int load_run(int seconds)
         bool due_left = false;
         select_board(0);
         select_board(0xCB);
-        for (int handle = cas_find_first(0xFFFF, 0, 0); handle >= 0; handle = cas_find_next(0)) {
-            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0);
+        for (int handle = cas_find_first(0xFFFF, 0, 0).value(); handle >= 0; handle = cas_find_next(0).value()) {
+            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0).value();
             std::string bytes = fd >= 0 ? read_descriptor(fd) : std::string();
             if (bytes.size() >= 8 && get_u16(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 6) != far_date)
                 due_left = true;
@@ -202,7 +202,7 @@ int load_run(int seconds)
     select_board(0);
     select_board(0xCB);
     for (int handle : logged) {
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 2);
+        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 2).value();
         std::string bytes = fd >= 0 ? read_descriptor(fd) : std::string();
         if (bytes.size() >= CONTROL_HEADER_SIZE && decode_event(static_cast<std::uint16_t>(handle), bytes).header.event_status == STATUS_COMPLETE)
             ++sent;

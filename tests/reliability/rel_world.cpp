@@ -23,7 +23,7 @@ namespace {
 std::vector<int> walk(std::uint8_t queue)
 {
     std::vector<int> handles;
-    for (int handle = cas_find_first(0xFFFF, 0, queue); handle >= 0; handle = cas_find_next(queue))
+    for (int handle = cas_find_first(0xFFFF, 0, queue).value(); handle >= 0; handle = cas_find_next(queue).value())
         handles.push_back(handle);
     return handles;
 }
@@ -184,7 +184,7 @@ void check_store(const World& world, const Model& model, Findings& findings)
     select_board(0xCB);
     std::map<std::string, int> queued;
     for (int handle : walk(0)) {
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0);
+        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, 0).value();
         if (fd < 0) {
             findings.fault("pending event " + std::to_string(handle) + " cannot be opened");
             continue;
@@ -226,7 +226,7 @@ void check_store(const World& world, const Model& model, Findings& findings)
                 findings.fault("reception " + std::to_string(handle) + " lost");
             continue;
         }
-        int fd = cas_open_file(handle, 0, 1);
+        int fd = cas_open_file(handle, 0, 1).value();
         std::string stored = fd >= 0 ? read_descriptor(fd) : std::string();
         std::vector<FileTransferRecord> records = decode_event(static_cast<std::uint16_t>(handle), stored).records;
         if (stored.size() < CONTROL_HEADER_SIZE || records.empty()) {

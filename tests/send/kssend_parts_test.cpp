@@ -488,15 +488,15 @@ TEST(ControlFile, TemporaryNamesFromTheTimeOfDay)
 
 TEST(Reports, FourFormats)
 {
-    EXPECT_EQ(report_line(1, 7, "5551212", "Smith"), "KSSend: Submit to Smith @ 5551212. OK\n");
-    EXPECT_EQ(report_line(1, -0x0208, "5551212", "Smith"),
+    EXPECT_EQ(report_line(1, CasResult::success(7), "5551212", "Smith"), "KSSend: Submit to Smith @ 5551212. OK\n");
+    EXPECT_EQ(report_line(1, CasResult::failure(CasCode::bad_control_file), "5551212", "Smith"),
               "KSSend: Submit to Smith @ 5551212. " + cas_error_text(0x0208) + "\n");
-    EXPECT_EQ(report_line(2, 7, "5551212", "Smith"), "7,5551212,Smith\n");
-    EXPECT_EQ(report_line(3, 7, "5551212", "Smith"), "7,\"5551212\",\"Smith\"\n");
-    EXPECT_EQ(report_line(4, 7, "5551212", "Smith"),
+    EXPECT_EQ(report_line(2, CasResult::success(7), "5551212", "Smith"), "7,5551212,Smith\n");
+    EXPECT_EQ(report_line(3, CasResult::success(7), "5551212", "Smith"), "7,\"5551212\",\"Smith\"\n");
+    EXPECT_EQ(report_line(4, CasResult::success(7), "5551212", "Smith"),
               "00007" + std::string("5551212") + std::string(39, ' ') + "Smith" + std::string(26, ' ') + "\n");
     std::string long_phone(50, '9');
-    EXPECT_EQ(report_line(4, -520, long_phone, "A"), "-0520" + long_phone.substr(0, 46) + "A" + std::string(30, ' ') + "\n");
+    EXPECT_EQ(report_line(4, CasResult::failure(CasCode::bad_control_file), long_phone, "A"), "-0520" + long_phone.substr(0, 46) + "A" + std::string(30, ' ') + "\n");
 }
 
 TEST(Conversion, TemplateWordsTakeThePathsWhole)

@@ -118,7 +118,7 @@ public:
         if (m_started) {
             select_board(static_cast<std::uint8_t>(0xCA + board));
             std::array<std::uint8_t, 256> buffer {};
-            if (cas_get_external_data(buffer) == 0)
+            if (cas_get_external_data(buffer).value() == 0)
                 m_external = decode_external_data(buffer);
             select_board(0);
             select_board(0xCB);

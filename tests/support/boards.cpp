@@ -94,7 +94,7 @@ int Boards::submit(int board_number, ControlFileHeader header, const std::vector
     fs::path path = m_dir / ("task" + std::to_string(++m_tasks) + ".tmp");
     write_file(path, control_file_bytes(header, cover_text, records));
     select_board(static_cast<std::uint8_t>(0xCA + board_number));
-    return cas_submit_task(path);
+    return cas_submit_task(path).value();
 }
 
 std::vector<QueuedEvent> Boards::wait_for_events(int board_number, std::uint8_t queue, std::size_t count, int seconds)
@@ -103,8 +103,8 @@ std::vector<QueuedEvent> Boards::wait_for_events(int board_number, std::uint8_t 
     std::vector<QueuedEvent> events;
     for (int i = 0; i < seconds * 50; ++i) {
         events.clear();
-        for (int handle = cas_find_first(0xFFFF, 0, queue); handle >= 0; handle = cas_find_next(queue)) {
-            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue);
+        for (int handle = cas_find_first(0xFFFF, 0, queue).value(); handle >= 0; handle = cas_find_next(queue).value()) {
+            int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue).value();
             if (fd >= 0)
                 events.push_back(decode_event(static_cast<std::uint16_t>(handle), read_descriptor(fd)));
         }
@@ -120,7 +120,7 @@ std::vector<QueuedEvent> Boards::wait_for_events(int board_number, std::uint8_t 
 std::string Boards::received_file(int board_number, std::uint16_t handle, int file)
 {
     select_board(static_cast<std::uint8_t>(0xCA + board_number));
-    int fd = cas_open_file(handle, static_cast<std::uint16_t>(file), RECEIVED);
+    int fd = cas_open_file(handle, static_cast<std::uint16_t>(file), RECEIVED).value();
     EXPECT_GE(fd, 0);
     return fd >= 0 ? read_descriptor(fd) : std::string {};
 }

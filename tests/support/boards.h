@@ -40,7 +40,7 @@ protected:
     // resolution in its header; the PBM stays beside it as pageN.pbm.
     std::filesystem::path pcx_page(int page, int height = 400);
 
-    // Submits a control file dated now to a board; the handle or a negated CAS code.
+    // Submits a control file dated now to a board; the handle, or -1 when refused.
     int submit(int board_number, ControlFileHeader header, const std::vector<FileTransferRecord>& records,
                const std::string& cover_text = {});
 
