@@ -1,5 +1,7 @@
 #include "board_settings.h"
 
+#include "fax_modem.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +12,9 @@ namespace {
 
 constexpr std::size_t SETTINGS_MAX_BYTES = 64 * 1024;
 constexpr int TIMEOUT_MAX_SECONDS = 24 * 60 * 60;
+constexpr std::size_t MODEM_INIT_MAX = 60;
+constexpr std::size_t DEVICE_PATH_MAX = 255;
+const int MODEM_SPEEDS[] = { 9600, 19200, 38400, 57600, 115200, 230400 };
 
 std::string_view trimmed(std::string_view text)
 {
@@ -47,6 +52,44 @@ std::string apply_setting(std::string_view key, std::string_view value, BoardSet
         if (value.empty() || seconds < 1 || seconds > TIMEOUT_MAX_SECONDS)
             return "reception_command_timeout must be 1 to 86400 seconds";
         settings.reception_command_seconds = seconds;
+        return {};
+    }
+    if (key == "modem_device") {
+        if (value.size() < 2 || value.front() != '/' || value.size() > DEVICE_PATH_MAX)
+            return "modem_device must be the device's absolute path (/dev/ttyACM0)";
+        settings.modem_device = std::string(value);
+        return {};
+    }
+    if (key == "modem_speed") {
+        for (int speed : MODEM_SPEEDS) {
+            if (value == std::to_string(speed)) {
+                settings.modem_speed = speed;
+                return {};
+            }
+        }
+        return "modem_speed must be 9600, 19200, 38400, 57600, 115200 or 230400";
+    }
+    if (key == "modem_flow") {
+        if (!parse_flow_control(std::string(value), settings.modem_flow))
+            return "modem_flow must be rtscts, xonxoff or none";
+        return {};
+    }
+    if (key == "modem_init") {
+        // Written with or without its "AT"; the modem gets one.
+        if (value.size() >= 2 && (value[0] == 'A' || value[0] == 'a') && (value[1] == 'T' || value[1] == 't'))
+            value.remove_prefix(2);
+        if (value.size() > MODEM_INIT_MAX)
+            return "modem_init is longer than 60 characters";
+        for (char c : value)
+            if (static_cast<unsigned char>(c) > 0x7E)
+                return "modem_init must be plain ASCII";
+        settings.modem_init = std::string(value);
+        return {};
+    }
+    if (key == "modem_dial_prefix") {
+        if (!value.empty() && !valid_dial_string(std::string(value)))
+            return "modem_dial_prefix may hold only digits, * # , W P T ! @";
+        settings.modem_dial_prefix = std::string(value);
         return {};
     }
     if (key.starts_with("sip_"))

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "sip_account.h"
+#include "serial_port.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,18 @@ struct BoardSettings {
     std::string reception_command;
     // reception_command_timeout: seconds before the command is killed.
     int reception_command_seconds = 300;
+
+    // The board's fax modem (numbers the dial plan routes to "modem").
+    // modem_device: its device (/dev/ttyACM0); empty: the board has none.
+    std::string modem_device;
+    // modem_speed: the serial line's speed in bit/s.
+    int modem_speed = 115200;
+    // modem_flow: rtscts, xonxoff or none (a software modem's pty).
+    FlowControl modem_flow = FlowControl::hardware;
+    // modem_init: sent after the reset, as AT<init>; empty: nothing.
+    std::string modem_init = "&F";
+    // modem_dial_prefix: dialled before every number (an outside line: "0,").
+    std::string modem_dial_prefix;
     // sip_*: the board's SIP account (see sip_account.h).
     SipAccount sip;
 };

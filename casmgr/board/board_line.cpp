@@ -87,6 +87,18 @@ bool BoardLine::open(std::string& error)
         return false;
     m_reception_command.configure(board_settings.reception_command, board_settings.reception_command_seconds,
                                   m_options.board);
+    if (!board_settings.modem_device.empty()) {
+        ModemSettings modem;
+        modem.serial.device = board_settings.modem_device;
+        modem.serial.speed = board_settings.modem_speed;
+        modem.serial.flow = board_settings.modem_flow;
+        modem.init = board_settings.modem_init;
+        modem.dial_prefix = board_settings.modem_dial_prefix;
+        settings.modem = modem;
+    } else if (settings.dial_plan.has_routes(RouteKind::modem)) {
+        log_line("board %d: DIALPLAN routes numbers to the modem, but SETTINGS names no modem_device; "
+                 "those numbers fail as unknown", m_options.board);
+    }
     if (board_settings.sip.configured()) {
         int board = m_options.board;
         m_sip_agent = std::make_unique<SipAgent>(board_settings.sip, std::move(sip_password),
@@ -115,6 +127,9 @@ bool BoardLine::open(std::string& error)
     }
     if (m_options.t38_port != 0)
         log_line("board %d takes calls from T.38 peers on port %u", m_options.board, m_options.t38_port);
+    if (settings.modem)
+        log_line("board %d has the fax modem %s (%d bit/s)", m_options.board,
+                 printable(settings.modem->serial.device).c_str(), settings.modem->serial.speed);
     if (!m_options.number.empty())
         log_line("board %d on the exchange as %s", m_options.board, normalise_number(m_options.number).c_str());
     if (m_reception_command.enabled())
@@ -183,7 +198,8 @@ bool BoardLine::start(std::uint16_t handle, const Bytes& control_file)
 
     // Only a manual answer takes a line that is ringing; every other event
     // waits until the line is free.
-    if (event->kind != EventKind::manual_receive && m_line->status().busy)
+    if (event->kind != EventKind::manual_receive
+        && (m_line->status().busy || !m_line->can_place(event->header.phone_number)))
         return false;
     if (event->kind == EventKind::send_fax || event->kind == EventKind::polled_send) {
         if (std::uint16_t code = count_preparation(*event); code != 0) {
@@ -393,6 +409,8 @@ void BoardLine::service()
     m_reception_command.service();
     m_line->set_ring_count(m_config.ring_count);
     bool line_was_idle = !m_line->status().busy;
+    while (auto notice = m_line->take_notice())
+        log_line("board %d: %s", m_options.board, printable(*notice).c_str());
     while (auto outcome = m_line->take_outcome()) {
         if (outcome->incoming) {
             bool polled = m_running && m_running->kind == EventKind::polled_send && outcome->sent_pages;

@@ -42,6 +42,9 @@ BoardActivity board_activity(const LineStatus& status, const RunningEvent* runni
 {
     BoardActivity activity;
     activity.action = static_cast<int>(status.action);
+    // A board whose modem is out of order shows the line as disconnected.
+    if (!status.busy && status.modem_down)
+        activity.action = static_cast<int>(LineAction::disconnect);
     activity.speed_code = status.busy ? speed_code_of(status.bit_rate) : 0;
     ControlFileHeader header;
     FileTransferRecord current;

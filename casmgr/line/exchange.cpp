@@ -128,15 +128,15 @@ void ExchangeRegistration::release()
     m_fd = -1;
 }
 
-DialResult dial_number(const std::string& digits, int& fd)
+ExchangeDial dial_number(const std::string& digits, int& fd)
 {
     fd = -1;
     if (digits.empty())
-        return DialResult::unknown_number;
+        return ExchangeDial::unknown_number;
     int error = connect_to(line_socket_path(digits), fd);
     if (error == 0)
-        return DialResult::connected;
+        return ExchangeDial::connected;
     if (error == ENOENT)
-        return DialResult::unknown_number;
-    return DialResult::no_service;
+        return ExchangeDial::unknown_number;
+    return ExchangeDial::no_service;
 }

@@ -36,8 +36,8 @@ private:
     unsigned long m_inode = 0;
 };
 
-enum class DialResult { connected, unknown_number, no_service };
+enum class ExchangeDial { connected, unknown_number, no_service };
 
 // Connects to the board that holds the number; on success `fd` is the
 // connected socket.
-DialResult dial_number(const std::string& digits, int& fd);
+ExchangeDial dial_number(const std::string& digits, int& fd);

@@ -83,6 +83,7 @@ void FaxLine::stop()
     if (!m_worker.joinable())
         return;
     m_stopping = true;
+    m_session_stop = true;
     signal_fd(m_wake_fd);
     m_worker.join();
     m_registration.release();
@@ -108,6 +109,7 @@ void FaxLine::abort_call()
     std::lock_guard lock(m_mutex);
     if (m_status.busy) {
         m_abort = true;
+        m_session_stop = true;
         signal_fd(m_wake_fd);
     }
 }
@@ -118,6 +120,7 @@ bool FaxLine::answer_ringing_call()
     if (!m_status.ringing)
         return false;
     m_manual_answer = true;
+    signal_fd(m_wake_fd);
     return true;
 }
 
@@ -130,7 +133,9 @@ void FaxLine::set_polled_document(const std::string& tiff_path)
 LineStatus FaxLine::status() const
 {
     std::lock_guard lock(m_mutex);
-    return m_status;
+    LineStatus status = m_status;
+    status.modem_down = m_modem_down;
+    return status;
 }
 
 std::optional<CallOutcome> FaxLine::take_outcome()
@@ -168,6 +173,8 @@ int FaxLine::ring_period_ms() const
 void FaxLine::run()
 {
     while (!m_stopping) {
+        open_modem();
+        check_modem_ringing();
         std::optional<OutgoingCall> job;
         {
             std::lock_guard lock(m_mutex);
@@ -178,15 +185,23 @@ void FaxLine::run()
             continue;
         }
         // Absent sockets are -1, which poll passes over.
-        std::array<pollfd, 4> fds { { { m_wake_fd, POLLIN, 0 },
+        int modem_fd = m_modem && m_modem->is_open() ? m_modem->channel().port().descriptor() : -1;
+        std::array<pollfd, 5> fds { { { m_wake_fd, POLLIN, 0 },
                                       { m_registration.listen_fd(), POLLIN, 0 },
                                       { m_t38_listen_fd, POLLIN, 0 },
-                                      { m_sip_line ? m_sip_line->descriptor() : -1, POLLIN, 0 } } };
-        int ready = ::poll(fds.data(), fds.size(), -1);
+                                      { m_sip_line ? m_sip_line->descriptor() : -1, POLLIN, 0 },
+                                      { modem_fd, POLLIN, 0 } } };
+        int ready = ::poll(fds.data(), fds.size(), modem_poll_timeout_ms());
         if (ready < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN)
             drain_fd(m_wake_fd);
+        if (modem_fd >= 0 && fds[4].revents) {
+            take_modem_input();
+            // A device that hangs up and yet reads as quiet is gone too.
+            if ((fds[4].revents & (POLLHUP | POLLERR | POLLNVAL)) && m_modem->is_open())
+                close_modem("went away");
+        }
         if (fds[1].revents & POLLIN) {
             int fd = ::accept4(m_registration.listen_fd(), nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0)
@@ -332,7 +347,7 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
     int fd = -1;
     const DialRoute* route = m_settings.dial_plan.route_for(digits);
     if (route && route->kind == RouteKind::modem)
-        return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown: this board has no modem");
+        return place_modem_call(call, digits);
     if (route && route->kind == RouteKind::sip) {
         if (!m_sip_line)
             return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown: this board has no SIP line");
@@ -346,10 +361,10 @@ CallOutcome FaxLine::place(const OutgoingCall& call)
         if (fd < 0)
             return fail(line_error::CANT_GET_THROUGH, "no answer from peer " + route->peer.text());
     } else {
-        DialResult dialled = dial_number(digits, fd);
-        if (dialled == DialResult::unknown_number)
+        ExchangeDial dialled = dial_number(digits, fd);
+        if (dialled == ExchangeDial::unknown_number)
             return fail(line_error::CANT_GET_THROUGH, "number " + digits + " unknown");
-        if (dialled == DialResult::no_service)
+        if (dialled == ExchangeDial::no_service)
             return fail(line_error::CANT_GET_THROUGH, "number " + digits + " out of service");
     }
     LineLink link(fd);

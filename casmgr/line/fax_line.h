@@ -14,13 +14,16 @@
 #include "dial_plan.h"
 #include "exchange.h"
 #include "fax_endpoint.h"
+#include "fax_modem.h"
 #include "line_link.h"
 #include "udptl_channel.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,6 +43,7 @@ struct LineSettings {
     int t38_redundancy = 3;       // earlier IFP packets carried in each UDPTL datagram
     int t38_silence_ms = 10000;   // a T.38 peer that sends no step for this long has dropped off
     std::optional<LossModel> t38_loss;  // tests: a lossy network on our sending side
+    std::optional<ModemSettings> modem;  // the board's fax modem; none: numbers routed to it are unknown
 };
 
 // How long a T.38 peer may take to accept the call's connection.
@@ -60,6 +64,9 @@ inline constexpr long long MAX_TRANSFER_BYTES_PER_DAY = 512LL << 20;
 
 // A caller gives up after this many rings without an answer.
 inline constexpr int MAX_RINGS = 10;
+// A modem that is missing or does not answer is tried again this often.
+inline constexpr int MODEM_REOPEN_MS = 5000;
+
 // One ring cycle: 6 s in real time, shortened in the fast mode.
 inline constexpr int RING_PERIOD_REAL_MS = 6000;
 inline constexpr int RING_PERIOD_FAST_MS = 40;
@@ -112,6 +119,7 @@ struct LineStatus {
     int pages = 0;
     int connect_seconds = 0;  // line time since the answer
     std::string remote_ident;
+    bool modem_down = false;  // the board's modem is missing or does not answer
 };
 
 // A line of another kind that the dial plan routes numbers to (the SIP
@@ -159,7 +167,12 @@ public:
 
     LineStatus status() const;
     std::optional<CallOutcome> take_outcome();
+    // What the line has to say for the manager's log (the modem's state).
+    std::optional<std::string> take_notice();
     int notify_fd() const { return m_notify_fd; }
+    // Whether a call to this number could be placed now: false while the
+    // modem it is routed to is out of order (the event then waits).
+    bool can_place(const std::string& number) const;
 
     // The SIP line, set before start(); it must outlive the worker.
     void set_sip_line(RoutedLine* line) { m_sip_line = line; }
@@ -186,6 +199,17 @@ public:
 private:
     void run();
     CallOutcome place(const OutgoingCall& call);
+    // The modem: opened by the worker, tried again while it is out of order;
+    // rings counted while idle; calls placed and answered through it.
+    void open_modem();
+    void close_modem(const std::string& why);
+    int modem_poll_timeout_ms() const;
+    void take_modem_input();
+    void check_modem_ringing();
+    void answer_modem_call();
+    CallOutcome place_modem_call(const OutgoingCall& call, const std::string& digits);
+    void run_modem_session(bool answered, const FaxOptions& options, CallOutcome& outcome);
+    void notice(std::string text);
     void take_incoming(int fd, const PeerAddress* network_peer = nullptr);
     void take_network_caller();
     void refuse_network_callers();
@@ -230,9 +254,22 @@ private:
     unsigned m_received_count = 0;
     std::map<std::string, TransferDay> m_transfer_days;  // worker only: files from each network host today
 
+    // Worker only, but for the atomics, which the manager's thread reads.
+    std::unique_ptr<FaxModem> m_modem;
+    std::atomic<bool> m_modem_ready { false };  // open and idle or in a call
+    std::atomic<bool> m_modem_down { false };   // a fault was found and lasts
+    std::atomic<bool> m_session_stop { false };  // an abort or a stop ends a modem session
+    std::chrono::steady_clock::time_point m_modem_retry_at {};
+    bool m_modem_too_long = false;  // the modem call in progress ran past its limit
+    std::string m_modem_fault;  // the last fault logged, so that a lasting one is logged once
+    int m_modem_rings = 0;
+    std::chrono::steady_clock::time_point m_modem_last_ring {};
+    std::string m_modem_caller;
+
     mutable std::mutex m_mutex;
     std::optional<OutgoingCall> m_job;
     std::string m_polled_document;
     LineStatus m_status;
     std::deque<CallOutcome> m_outcomes;
+    std::deque<std::string> m_notices;
 };

@@ -26,6 +26,7 @@ constexpr std::uint16_t NO_RESPONSE_AFTER_DATA = cas_value(CasCode::no_response_
 constexpr std::uint16_t INCOMPATIBLE = cas_value(CasCode::incompatible);
 constexpr std::uint16_t INVALID_RESPONSE = cas_value(CasCode::invalid_response);
 constexpr std::uint16_t LINE_DEAD = cas_value(CasCode::line_dead);
+constexpr std::uint16_t NO_DIAL_TONE = 0x040A;  // a modem heard no dial tone
 constexpr std::uint16_t INVALID_COMMAND = cas_value(CasCode::invalid_command);
 constexpr std::uint16_t REMOTE_STOPPED = cas_value(CasCode::remote_stopped);
 constexpr std::uint16_t NO_DATA = cas_value(CasCode::no_data);

@@ -49,6 +49,58 @@ TEST(BoardSettings, LinesAreReadOrRefusedWithTheirNumber)
     }
 }
 
+TEST(BoardSettings, ModemLinesAreReadOrRefusedWithTheirNumber)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* error;  // part of the message when refused; nullptr: accepted
+        const char* device;
+        int speed;
+        FlowControl flow;
+        const char* init;
+        const char* prefix;
+    };
+    const FlowControl rtscts = FlowControl::hardware;
+    const Case cases[] = {
+        { "none: the defaults", "", nullptr, "", 115200, rtscts, "&F", "" },
+        { "a USB modem",
+          "modem_device = /dev/ttyACM0\nmodem_speed = 57600\nmodem_flow = xonxoff\nmodem_init = &F&D2\n"
+          "modem_dial_prefix = 0,\n",
+          nullptr, "/dev/ttyACM0", 57600, FlowControl::software, "&F&D2", "0," },
+        { "init written with its AT", "modem_init = AT&F0 E0\n", nullptr, "", 115200, rtscts, "&F0 E0", "" },
+        { "no init", "modem_init =\nmodem_flow = none\n", nullptr, "", 115200, FlowControl::none, "", "" },
+        { "relative device", "modem_device = ttyACM0\n", "line 1: modem_device must be", "", 0, rtscts, "", "" },
+        { "odd speed", "modem_speed = 115201\n", "modem_speed must be", "", 0, rtscts, "", "" },
+        { "speed with words", "modem_speed = 115200 baud\n", "modem_speed must be", "", 0, rtscts, "", "" },
+        { "unknown flow", "\nmodem_flow = cts\n", "line 2: modem_flow must be", "", 0, rtscts, "", "" },
+        { "prefix that smuggles a command", "modem_dial_prefix = 9;H\n", "modem_dial_prefix may hold", "", 0,
+          rtscts, "", "" },
+        { "prefix with letters", "modem_dial_prefix = 0ATZ\n", "modem_dial_prefix may hold", "", 0, rtscts, "", "" },
+        { "init that ends the line", "modem_init = &F\rATH\n", "control character", "", 0, rtscts, "", "" },
+        { "overlong init", "modem_init = &F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F&F\n",
+          "longer than 60", "", 0, rtscts, "", "" },
+        { "init beyond ASCII", "modem_init = &F\xc3\xa9\n", "plain ASCII", "", 0, rtscts, "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardSettings settings;
+        std::string error;
+        bool accepted = parse_board_settings(c.text, settings, error);
+        if (c.error == nullptr) {
+            ASSERT_TRUE(accepted) << error;
+            EXPECT_EQ(settings.modem_device, c.device);
+            EXPECT_EQ(settings.modem_speed, c.speed);
+            EXPECT_EQ(settings.modem_flow, c.flow);
+            EXPECT_EQ(settings.modem_init, c.init);
+            EXPECT_EQ(settings.modem_dial_prefix, c.prefix);
+        } else {
+            EXPECT_FALSE(accepted);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
 // The file names a program the manager runs as itself: a link, a file
 // others may write or a file of another user is refused, not followed.
 TEST(BoardSettings, OnlyTheManagersOwnPrivateFileIsRead)

@@ -50,7 +50,7 @@ rm -r "$work/system/casmgr@.service.d"
 # What the system-wide board needs to work and to stay contained.
 system_unit=$work/system/casmgr@.service
 for setting in \
-    "User=kestro" "Group=kestro" \
+    "User=kestro" "Group=kestro" "SupplementaryGroups=dialout" \
     "Environment=CASMGR_RUNDIR=/run/kestro" \
     "RuntimeDirectory=kestro" "RuntimeDirectoryMode=0750" "RuntimeDirectoryPreserve=yes" \
     "NoNewPrivileges=yes" "ProtectSystem=strict" "ReadWritePaths=/var/spool/kestro" \

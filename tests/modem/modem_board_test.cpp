@@ -1,0 +1,587 @@
+// A board that owns a fax modem, end to end: real managers, the real tools
+// (kssend, ksrecv) and, on the far side of a pair of iaxmodems, efax or
+// another manager. The faults of the modem itself (silent, unplugged,
+// locked, babbling) come from a pty the test holds and plays the modem on.
+#include "boards.h"
+#include "cas.h"
+#include "cas_errors.h"
+#include "fax_modem.h"
+#include "iax_modems.h"
+#include "prerequisites.h"
+#include "uucp_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint8_t PENDING = 0;
+constexpr int CANT_GET_THROUGH = -0x0463;
+
+// The rows of a PBM image, one byte a pixel (1 black), read from netpbm's
+// plain output of `command`.
+std::vector<std::vector<std::uint8_t>> pbm_rows(const std::string& command)
+{
+    RunResult made = run("/usr/bin/env", { "sh", "-c", command + " | pnmtoplainpnm 2>/dev/null" });
+    std::vector<std::vector<std::uint8_t>> rows;
+    if (made.code != 0)
+        return rows;
+    std::istringstream in(made.out);
+    std::string magic;
+    int width = 0, height = 0;
+    in >> magic >> width >> height;
+    if (magic != "P1" || width <= 0 || height <= 0 || height > 10000)
+        return rows;
+    rows.assign(static_cast<std::size_t>(height), std::vector<std::uint8_t>(static_cast<std::size_t>(width)));
+    char c;
+    for (auto& row : rows)
+        for (auto& pixel : row) {
+            do
+                in >> c;
+            while (in && c != '0' && c != '1');
+            pixel = c == '1';
+        }
+    return rows;
+}
+
+std::size_t leading_blank_rows(const std::vector<std::vector<std::uint8_t>>& rows)
+{
+    std::size_t blank = 0;
+    while (blank < rows.size() && std::find(rows[blank].begin(), rows[blank].end(), 1) == rows[blank].end())
+        ++blank;
+    return blank;
+}
+
+// The page that arrived is the page sent. efax puts a band on top of every
+// page (its header line when it sends, a blank band where one would go when
+// it receives) and shifts the page down by a few rows: the rows below the
+// band must be the rows sent, and rows pushed off the bottom must be blank.
+constexpr std::size_t FAR_END_BAND_ROWS = 32;
+
+void expect_same_page(const std::vector<std::vector<std::uint8_t>>& sent,
+                      const std::vector<std::vector<std::uint8_t>>& got)
+{
+    ASSERT_FALSE(sent.empty());
+    ASSERT_FALSE(got.empty());
+    ASSERT_EQ(got[0].size(), sent[0].size()) << "page width";
+    for (std::size_t shift = 0; shift < FAR_END_BAND_ROWS; ++shift) {
+        bool same = true;
+        for (std::size_t row = 0; row < sent.size() && same; ++row) {
+            std::size_t at = row + shift;
+            if (at >= got.size())
+                same = std::count(sent[row].begin(), sent[row].end(), 1) == 0;
+            else if (at >= FAR_END_BAND_ROWS)
+                same = got[at] == sent[row];
+        }
+        if (same)
+            return;
+    }
+    ADD_FAILURE() << "the page differs from the page sent below the far end's band (" << got.size() << " rows, "
+                  << sent.size() << " sent)";
+}
+
+// Waits up to `seconds` for text in a manager's log.
+bool log_within(const CasManager& manager, const std::string& text, int seconds)
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (manager.log().find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// A board on one modem of the pair: its SETTINGS name the modem, DIALPLAN
+// sends every number to it.
+class ModemBoards : public Boards {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_PREREQUISITE(is_root(), "iaxmodem's settings live in /etc/iaxmodem (root only)");
+        REQUIRE_PREREQUISITE(have_program("iaxmodem"), "iaxmodem is not installed");
+        REQUIRE_PREREQUISITE(have_program("efax"), "efax is not installed");
+        REQUIRE_PREREQUISITE(have_program("tifftopnm"), "netpbm is not installed");
+        std::string error;
+        ASSERT_TRUE(m_modems.start(error)) << error;
+    }
+
+    CasManager* modem_board(int number, int modem, int rings = 1, int retries = 0, const std::string& init = "&F")
+    {
+        fs::path cas = m_dir / ("board" + std::to_string(number));
+        fs::create_directories(cas);
+        write_file(cas / "SETTINGS",
+                   "modem_device = " + m_modems.device(modem) + "\nmodem_flow = none\nmodem_init = " + init + "\n");
+        ManagerConfig config;
+        config.ring_count = static_cast<std::uint8_t>(rings);
+        config.dial_retries = static_cast<std::uint8_t>(retries);
+        CasManager* board = start_board(number, config, {}, "* modem\n");
+        // iaxmodem reports NO DIALTONE for a few seconds after the reset
+        // that opening a modem sends.
+        if (board) {
+            EXPECT_TRUE(log_shows(*board, "ready: Class 1")) << board->log();
+        }
+        std::this_thread::sleep_for(5s);
+        return board;
+    }
+
+    IaxModemPair m_modems;
+};
+
+TEST_F(ModemBoards, KssendFaxesFinePagesWithACoverPageToEfax)
+{
+    CasManager* board = modem_board(1, 0);
+    ASSERT_TRUE(board);
+    fs::path received = m_modems.scratch() / "efax-in";
+    Background efax({ "efax", "-d", m_modems.device(1), "-o1", "-iS0=1", "-w", "-x",
+                      (m_modems.scratch() / "LCK..efax").string(), "-r", received.string() },
+                    m_modems.scratch() / "efax.log");
+    std::this_thread::sleep_for(1s);
+
+    fs::path cover = m_dir / "COVER.TXT";
+    write_file(cover, "Two pages over a modem.\r\n");
+    RunResult sent = run("kssend", { pcx_page(1).string(), pcx_page(2).string(), "555-2001", "-0", "-h", "-a", "Jones",
+                                     "-f", "Smith", "-c", cover.string(), "-b", "1" });
+    ASSERT_EQ(sent.code, 0) << sent.out << sent.err;
+    QueuedEvent logged = wait_for_events(1, LOG, 1, 240).at(0);
+    EXPECT_EQ(logged.header.event_status, 0) << board->log() << read_file(m_modems.scratch() / "efax.log");
+    EXPECT_EQ(logged.header.page_count, 3);
+    EXPECT_EQ(efax.wait(60), 0) << read_file(m_modems.scratch() / "efax.log");
+
+    auto page = [&](int n) { return received.string() + ".00" + std::to_string(n); };
+    ASSERT_TRUE(fs::exists(page(3))) << read_file(m_modems.scratch() / "efax.log");
+    EXPECT_FALSE(fs::exists(page(4)));
+    auto cover_rows = pbm_rows("tifftopnm '" + page(1) + "' 2>/dev/null");
+    ASSERT_FALSE(cover_rows.empty());
+    EXPECT_GT(cover_rows.size() - leading_blank_rows(cover_rows), 100u) << "the cover page has text on it";
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("page " + std::to_string(n + 1));
+        expect_same_page(pbm_rows("cat '" + (m_dir / ("page" + std::to_string(n) + ".pbm")).string() + "'"),
+                         pbm_rows("tifftopnm '" + page(n + 1) + "' 2>/dev/null"));
+    }
+    EXPECT_NE(board->log().find("dialling 555-2001"), std::string::npos) << board->log();
+}
+
+TEST_F(ModemBoards, EfaxSendsTwoPagesThatKsrecvMovesOut)
+{
+    CasManager* board = modem_board(1, 1);
+    ASSERT_TRUE(board);
+    // efax sends one-dimensional G3 pages, one file each, made from
+    // netpbm's pages by its own converter efix.
+    std::vector<std::string> efax_args { "efax", "-d", m_modems.device(0), "-o1", "-x",
+                                         (m_modems.scratch() / "LCK..efax").string(), "-t", "5552001" };
+    for (int n = 1; n <= 2; ++n) {
+        pcx_page(n);  // draws pageN.pbm
+        fs::path g3 = m_dir / ("page." + std::to_string(n));
+        RunResult made = run("/usr/bin/env", { "efix", "-i", "pbm", "-o", "tiffg3", "-n", g3.string(),
+                                               (m_dir / ("page" + std::to_string(n) + ".pbm")).string() });
+        ASSERT_EQ(made.code, 0) << made.err;
+        efax_args.push_back(g3.string());
+    }
+    Background efax(efax_args, m_modems.scratch() / "efax.log");
+    EXPECT_EQ(efax.wait(240), 0) << read_file(m_modems.scratch() / "efax.log") << board->log();
+
+    QueuedEvent received = wait_for_events(1, RECEIVED, 1, 60).at(0);
+    EXPECT_EQ(received.header.event_status, 0) << board->log();
+    EXPECT_EQ(received.header.page_count, 2);
+    fs::path saved = m_dir / "saved";
+    fs::create_directories(saved);
+    RunResult moved = run("ksrecv", { "-m", "-d", saved.string(), "-b", "1" });
+    EXPECT_EQ(moved.code, 0) << moved.out << moved.err;
+    fs::path dcx;
+    for (const auto& entry : fs::directory_iterator(saved))
+        dcx = entry.path();
+    ASSERT_FALSE(dcx.empty()) << moved.out;
+    std::vector<std::string> got = dcx_pages(read_file(dcx));
+    ASSERT_EQ(got.size(), 2u);
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("page " + std::to_string(n));
+        fs::path pcx = m_dir / "got.pcx";
+        write_file(pcx, got[static_cast<std::size_t>(n - 1)]);
+        expect_same_page(pbm_rows("cat '" + (m_dir / ("page" + std::to_string(n) + ".pbm")).string() + "'"),
+                         pbm_rows("pcxtoppm '" + pcx.string() + "' 2>/dev/null | ppmtopgm | pgmtopbm -threshold"));
+    }
+    ASSERT_EQ(received.records.size(), 1u);
+    EXPECT_FALSE(fs::exists(received.records[0].file_path)) << "moved out of the receive queue";
+}
+
+TEST_F(ModemBoards, OneManagerFaxesAnotherOverThePair)
+{
+    CasManager* caller = modem_board(1, 0);
+    CasManager* called = modem_board(2, 1, 2);
+    ASSERT_TRUE(caller && called);
+    ControlFileHeader header;
+    header.event_type = EVENT_SEND;
+    header.transfer_type = TRANSFER_FAX_FINE;
+    header.phone_number = "5552001";
+    header.no_headers = 1;
+    FileTransferRecord record;
+    record.file_type = FILE_TYPE_PCX;
+    record.file_path = pcx_page(1).string();
+    ASSERT_GT(submit(1, header, { record }), 0);
+
+    QueuedEvent sent = wait_for_events(1, LOG, 1, 240).at(0);
+    EXPECT_EQ(sent.header.event_status, 0) << caller->log() << called->log();
+    EXPECT_EQ(sent.header.station_id, "BOARD 2");
+    QueuedEvent received = wait_for_events(2, RECEIVED, 1, 60).at(0);
+    EXPECT_EQ(received.header.event_status, 0) << called->log();
+    EXPECT_EQ(received.header.station_id, "BOARD 1");
+    EXPECT_EQ(received.header.page_count, 1);
+    // iaxmodem passes the caller's number (cidnumber) on as NMBR.
+    EXPECT_EQ(received.header.phone_number, "5552000") << called->log();
+    std::vector<std::string> pages = dcx_pages(received_file(2, received.handle));
+    ASSERT_EQ(pages.size(), 1u);
+    fs::path pcx = m_dir / "got.pcx";
+    write_file(pcx, pages[0]);
+    expect_same_page(pbm_rows("cat '" + (m_dir / "page1.pbm").string() + "'"),
+                     pbm_rows("pcxtoppm '" + pcx.string() + "' 2>/dev/null | ppmtopgm | pgmtopbm -threshold"));
+}
+
+// The far board has auto answer off: its modem rings, it shows the call
+// ringing and leaves it; the caller's modem gives up (NO ANSWER) and the
+// event goes back to the pending queue for a later try.
+TEST_F(ModemBoards, AnUnansweredCallIsCantGetThroughAndDialledAgain)
+{
+    CasManager* caller = modem_board(1, 0, 1, 1, "&FS7=20");
+    CasManager* called = modem_board(2, 1, 0);
+    ASSERT_TRUE(caller && called);
+    ControlFileHeader header;
+    header.event_type = EVENT_SEND;
+    header.transfer_type = TRANSFER_FAX_FINE;
+    header.phone_number = "5552001";
+    header.no_headers = 1;
+    FileTransferRecord record;
+    record.file_type = FILE_TYPE_PCX;
+    record.file_path = pcx_page(1).string();
+    ASSERT_GT(submit(1, header, { record }), 0);
+    select_board(0xCC);
+    bool ringing = false;
+    for (int i = 0; i < 300 && !ringing; ++i) {
+        ringing = decode_hardware_status().current_action == 2;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(ringing) << "the called board shows the ringing call" << called->log();
+    EXPECT_TRUE(log_within(*caller, "no answer from 5552001; retry 1 of 1", 120)) << caller->log();
+    EXPECT_EQ(wait_for_events(1, PENDING, 1, 5).size(), 1u);
+    std::uint16_t received = 0, cx = 0;
+    cas_queue_status(RECEIVED, received, cx);
+    EXPECT_EQ(received, 0);
+}
+
+TEST_F(ModemBoards, ModemKilledMidCallFailsTheEventAndTheManagerServesOn)
+{
+    CasManager* board = modem_board(1, 0);
+    ASSERT_TRUE(board);
+    fs::path received = m_modems.scratch() / "efax-in";
+    Background efax({ "efax", "-d", m_modems.device(1), "-o1", "-iS0=1", "-w", "-x",
+                      (m_modems.scratch() / "LCK..efax").string(), "-r", received.string() },
+                    m_modems.scratch() / "efax.log");
+    std::this_thread::sleep_for(1s);
+    ControlFileHeader header;
+    header.event_type = EVENT_SEND;
+    header.transfer_type = TRANSFER_FAX_FINE;
+    header.phone_number = "5552001";
+    header.no_headers = 1;
+    std::vector<FileTransferRecord> records;
+    for (int n = 1; n <= 3; ++n) {
+        FileTransferRecord record;
+        record.file_type = FILE_TYPE_PCX;
+        record.file_path = pcx_page(n, 2000).string();
+        records.push_back(record);
+    }
+    ASSERT_GT(submit(1, header, records), 0);
+    // Into the pages: the hardware status says the board transmits.
+    select_board(0xCB);
+    bool transmitting = false;
+    for (int i = 0; i < 600 && !transmitting; ++i) {
+        transmitting = decode_hardware_status().current_action == 3;
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(transmitting) << board->log();
+    std::this_thread::sleep_for(2s);
+    m_modems.kill_modem(0);
+
+    QueuedEvent logged = wait_for_events(1, LOG, 1, 60).at(0);
+    EXPECT_EQ(logged.header.event_status, -0x040D) << board->log();
+    EXPECT_TRUE(log_shows(*board, "went away")) << board->log();
+    // The manager serves on, and shows the missing modem.
+    EXPECT_FALSE(board->exited());
+    EXPECT_EQ(decode_hardware_status().current_action, 7);
+    EXPECT_EQ(decode_hardware_status().last_result, 0);
+}
+
+// A modem on a pty the test holds: it answers AT commands as a Class 1 modem
+// does, ATD with `dial_reply`, or nothing at all when silent.
+class PtyModem {
+public:
+    explicit PtyModem(const fs::path& link)
+        : m_link(link)
+    {
+        plug_in();
+    }
+    ~PtyModem() { unplug(); }
+
+    void plug_in()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ::grantpt(m_master);
+        ::unlockpt(m_master);
+        std::error_code ignored;
+        fs::remove(m_link, ignored);
+        fs::create_symlink(::ptsname(m_master), m_link);
+        m_stop = false;
+        m_thread = std::thread([this] { serve(); });
+    }
+    // The device vanishes, as an unplugged USB modem does.
+    void unplug()
+    {
+        if (m_master < 0)
+            return;
+        m_stop = true;
+        m_thread.join();
+        ::close(m_master);
+        m_master = -1;
+        std::error_code ignored;
+        fs::remove(m_link, ignored);
+    }
+    void set_silent(bool silent) { m_silent = silent; }
+    void set_dial_reply(const std::string& reply)
+    {
+        std::lock_guard lock(m_mutex);
+        m_dial_reply = reply;
+    }
+    int dials() const { return m_dials; }
+
+private:
+    void say(const std::string& text)
+    {
+        std::string framed = "\r\n" + text + "\r\n";
+        [[maybe_unused]] ssize_t n = ::write(m_master, framed.data(), framed.size());
+    }
+    void serve()
+    {
+        std::string line;
+        while (!m_stop) {
+            pollfd fd { m_master, POLLIN, 0 };
+            if (::poll(&fd, 1, 50) <= 0 || !(fd.revents & POLLIN))
+                continue;
+            char buffer[256];
+            ssize_t got = ::read(m_master, buffer, sizeof buffer);
+            if (got <= 0) {
+                std::this_thread::sleep_for(50ms);
+                continue;
+            }
+            for (ssize_t i = 0; i < got; ++i) {
+                if (buffer[i] != '\r') {
+                    line += buffer[i];
+                    continue;
+                }
+                std::string command = line;
+                line.clear();
+                if (m_silent)
+                    continue;
+                if (command == "AT+FCLASS=?")
+                    say("0,1");
+                else if (command == "AT+FTM=?" || command == "AT+FRM=?")
+                    say("24,48,72,73,74,96,97,98,121,122,145,146");
+                if (command.rfind("ATD", 0) == 0) {
+                    ++m_dials;
+                    std::lock_guard lock(m_mutex);
+                    say(m_dial_reply);
+                } else {
+                    say("OK");
+                }
+            }
+        }
+    }
+
+    fs::path m_link;
+    int m_master = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_silent { false };
+    std::atomic<int> m_dials { 0 };
+    std::mutex m_mutex;
+    std::string m_dial_reply = "BUSY";
+};
+
+// Boards on a modem the test plays: no line time, and every fault on demand.
+class PtyModemBoard : public Boards {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_PREREQUISITE(is_root() || ::access(DEFAULT_LOCK_DIRECTORY, W_OK) == 0,
+                             "the UUCP lock directory is not writable");
+        m_device = m_dir / "ttyFAX";
+        m_modem = std::make_unique<PtyModem>(m_device);
+    }
+    void TearDown() override
+    {
+        m_boards.clear();
+        m_modem.reset();
+    }
+
+    CasManager* board(int retries = 0)
+    {
+        fs::path cas = m_dir / "board1";
+        fs::create_directories(cas);
+        write_file(cas / "SETTINGS", "modem_device = " + m_device.string() + "\nmodem_flow = none\n");
+        ManagerConfig config;
+        config.ring_count = 1;
+        config.dial_retries = static_cast<std::uint8_t>(retries);
+        return start_board(1, config, {}, "9 modem\n");
+    }
+
+    int send_to(const std::string& number)
+    {
+        ControlFileHeader header;
+        header.event_type = EVENT_SEND;
+        header.transfer_type = TRANSFER_FAX_STANDARD;
+        header.phone_number = number;
+        header.no_headers = 1;
+        FileTransferRecord record;
+        record.file_type = FILE_TYPE_PCX;
+        record.file_path = pcx_page(1).string();
+        return submit(1, header, { record });
+    }
+
+    std::string lock_path() const { return uucp_lock_path(DEFAULT_LOCK_DIRECTORY, m_device.string()); }
+
+    static long cpu_ticks(pid_t pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14)
+                utime = std::stol(field);
+            if (i == 15)
+                stime = std::stol(field);
+        }
+        return utime + stime;
+    }
+
+    fs::path m_device;
+    std::unique_ptr<PtyModem> m_modem;
+};
+
+TEST_F(PtyModemBoard, EachDialResultEndsInTheCasCodeOfTheExchange)
+{
+    CasManager* manager = board();
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(log_shows(*manager, "ready: Class 1")) << manager->log();
+    struct Case {
+        const char* reply;  // what the modem answers ATD with
+        int status;         // the logged event's status
+        const char* log;    // in the manager's log
+    };
+    const Case cases[] = {
+        { "BUSY", CANT_GET_THROUGH, "9555 busy" },
+        { "NO ANSWER", CANT_GET_THROUGH, "no answer from 9555" },
+        { "NO CARRIER", CANT_GET_THROUGH, "no fax answers at 9555" },
+        { "NO DIALTONE", -0x040A, "no dial tone on modem" },
+        { "ERROR", -0x040D, "refused to dial" },
+        // Garbage first, then a result: the garbage is dropped, not logged raw.
+        { "\x1b[2J\x01\xff+++ATH\r\nBUSY", CANT_GET_THROUGH, "9555 busy" },
+    };
+    std::size_t done = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        m_modem->set_dial_reply(c.reply);
+        ASSERT_GT(send_to("9555"), 0);
+        std::vector<QueuedEvent> logged = wait_for_events(1, LOG, ++done, 30);
+        ASSERT_EQ(logged.size(), done);
+        EXPECT_EQ(logged.back().header.event_status, c.status) << manager->log();
+        EXPECT_TRUE(log_shows(*manager, c.log)) << manager->log();
+    }
+    EXPECT_EQ(manager->log().find("\x1b[2J"), std::string::npos) << "modem output reached the log raw";
+    // A number the dial plan keeps local never touches the modem.
+    int dials = m_modem->dials();
+    ASSERT_GT(send_to("5551212"), 0);
+    EXPECT_EQ(wait_for_events(1, LOG, done + 1, 30).back().header.event_status, CANT_GET_THROUGH);
+    EXPECT_EQ(m_modem->dials(), dials);
+}
+
+TEST_F(PtyModemBoard, AModemThatDoesNotAnswerIsShownAndItsEventsWait)
+{
+    m_modem->set_silent(true);
+    CasManager* manager = board();
+    ASSERT_TRUE(manager);
+    EXPECT_TRUE(log_within(*manager, m_device.string() + ": does not answer AT", 30)) << manager->log();
+    select_board(0xCB);
+    EXPECT_EQ(decode_hardware_status().current_action, 7) << "the line shows as disconnected";
+    ASSERT_GT(send_to("9555"), 0);
+    std::this_thread::sleep_for(4s);
+    EXPECT_EQ(wait_for_events(1, PENDING, 1, 1).size(), 1u) << manager->log();
+    std::uint16_t logged = 0, cx = 0;
+    cas_queue_status(LOG, logged, cx);
+    EXPECT_EQ(logged, 0);
+    EXPECT_EQ(m_modem->dials(), 0);
+}
+
+TEST_F(PtyModemBoard, AnUnpluggedModemIsOpenedAgainWhenItIsBackWithoutABusyLoop)
+{
+    CasManager* manager = board();
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(log_shows(*manager, "ready: Class 1")) << manager->log();
+    m_modem->unplug();
+    EXPECT_TRUE(log_shows(*manager, "went away")) << manager->log();
+    long before = cpu_ticks(manager->pid());
+    std::this_thread::sleep_for(8s);
+    long spent = cpu_ticks(manager->pid()) - before;
+    EXPECT_LT(spent, sysconf(_SC_CLK_TCK) / 5) << "CPU ticks in 8 s without the modem";
+    ASSERT_GT(send_to("9555"), 0);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(wait_for_events(1, PENDING, 1, 1).size(), 1u) << "the event waits for the modem";
+
+    m_modem->set_dial_reply("BUSY");
+    m_modem->plug_in();
+    // Back within the reopening interval, and the waiting event is dialled.
+    QueuedEvent logged = wait_for_events(1, LOG, 1, 20).at(0);
+    EXPECT_EQ(logged.header.event_status, CANT_GET_THROUGH) << manager->log();
+    EXPECT_EQ(m_modem->dials(), 1);
+    EXPECT_FALSE(manager->exited());
+}
+
+TEST_F(PtyModemBoard, AStaleLockIsTakenOverAndALiveOneIsLeftAlone)
+{
+    // A lock of a program that is alive: left alone, and the log says so.
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    char pid_text[16];
+    std::snprintf(pid_text, sizeof pid_text, "%10d\n", holder);
+    write_file(lock_path(), pid_text);
+    CasManager* manager = board();
+    ASSERT_TRUE(manager);
+    EXPECT_TRUE(log_shows(*manager, "in use by another program")) << manager->log();
+    EXPECT_EQ(read_file(lock_path()), pid_text) << "the live lock was stolen";
+
+    // Its program ends: the lock is stale now, and taken over at the next try.
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(log_within(*manager, "ready: Class 1", 20)) << manager->log();
+    EXPECT_EQ(std::stoi(read_file(lock_path())), manager->pid());
+    manager->stop();
+    EXPECT_FALSE(fs::exists(lock_path())) << "the lock goes with the manager";
+}
+
+} // namespace
