@@ -320,7 +320,7 @@ TEST_F(ModemBoards, ModemKilledMidCallFailsTheEventAndTheManagerServesOn)
     // The manager serves on, and shows the missing modem.
     EXPECT_FALSE(board->exited());
     EXPECT_EQ(decode_hardware_status().current_action, 7);
-    EXPECT_EQ(decode_hardware_status().last_result, 0);
+    EXPECT_EQ(decode_hardware_status().last_result, CasCode::none);
 }
 
 // A modem on a pty the test holds: it answers AT commands as a Class 1 modem
