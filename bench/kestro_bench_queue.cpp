@@ -107,11 +107,7 @@ int walk(std::uint8_t queue)
 {
     int events = 0;
     for (int handle = cas_find_first(0xFFFF, 0, queue).value(); handle > 0; handle = cas_find_next(queue).value()) {
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue).value();
-        if (fd < 0)
-            return 1;
-        std::optional<ControlFile> control_file = read_control_file(fd);
-        ::close(fd);
+        std::optional<ControlFile> control_file = cas_read_control_file(static_cast<std::uint16_t>(handle), queue);
         if (!control_file || control_file->record_count() != control_file->header().file_count)
             return 1;
         ++events;

@@ -421,6 +421,15 @@ CasResult cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::ui
     return fd >= 0 ? CasResult::success(fd) : CasResult::failure(CasCode::multiplex_failed);
 }
 
+std::optional<ControlFile> cas_read_control_file(std::uint16_t handle, std::uint8_t queue)
+{
+    CasResult opened = cas_open_file(handle, 0, queue);
+    if (!opened.ok())
+        return std::nullopt;
+    Fd fd(opened.value());
+    return read_control_file(fd.get());
+}
+
 CasResult cas_delete_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue)
 {
     cas::Request request = make_request(cas::FN_DELETE_FILE);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ CasResult cas_find_first(std::uint16_t status, std::uint8_t order, std::uint8_t 
 CasResult cas_find_next(std::uint8_t queue);
 // A file descriptor open for reading at offset 0; the caller closes it.
 CasResult cas_open_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue);
+// The control file of an event (file 0) read through cas_open_file; nothing
+// when it cannot be opened or holds no whole header.
+std::optional<ControlFile> cas_read_control_file(std::uint16_t handle, std::uint8_t queue);
 CasResult cas_delete_file(std::uint16_t handle, std::uint16_t file_number, std::uint8_t queue);
 CasResult cas_get_external_data(ExternalDataBytes& buffer);
 CasResult cas_autoreceive_query();

@@ -27,12 +27,17 @@ int Fd::close()
     return result == 0 || errno == EINTR ? 0 : errno;
 }
 
-ssize_t read_all(int fd, void* data, std::size_t size)
+namespace {
+
+// Calls `read_some(buffer, count, done)` until `size` bytes are in or it
+// returns 0: the count read, or -1 with errno set.
+template<typename ReadSome>
+ssize_t read_until_full(void* data, std::size_t size, ReadSome read_some)
 {
     auto* bytes = static_cast<std::uint8_t*>(data);
     std::size_t done = 0;
     while (done < size) {
-        ssize_t got = ::read(fd, bytes + done, size - done);
+        ssize_t got = read_some(bytes + done, size - done, done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -44,21 +49,19 @@ ssize_t read_all(int fd, void* data, std::size_t size)
     return static_cast<ssize_t>(done);
 }
 
+} // namespace
+
+ssize_t read_all(int fd, void* data, std::size_t size)
+{
+    return read_until_full(data, size,
+                           [fd](std::uint8_t* to, std::size_t count, std::size_t) { return ::read(fd, to, count); });
+}
+
 ssize_t read_all_at(int fd, void* data, std::size_t size, off_t offset)
 {
-    auto* bytes = static_cast<std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t got = ::pread(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
+    return read_until_full(data, size, [fd, offset](std::uint8_t* to, std::size_t count, std::size_t done) {
+        return ::pread(fd, to, count, offset + static_cast<off_t>(done));
+    });
 }
 
 std::optional<std::string> read_to_end(int fd, std::size_t limit)

@@ -184,11 +184,7 @@ void delete_printed_event(std::uint16_t handle)
 
 PrintStop handle_received_event(std::uint16_t handle)
 {
-    int fd = cas_open_file(handle, 0, RECEIVE_QUEUE).value();
-    if (fd < 0)
-        return PrintStop::none;
-    std::optional<ControlFile> control_file = read_control_file(fd);
-    ::close(fd);
+    std::optional<ControlFile> control_file = cas_read_control_file(handle, RECEIVE_QUEUE);
     if (!control_file)
         return PrintStop::none;
     ControlFileHeader header = control_file->header();

@@ -203,11 +203,7 @@ bool try_remove(int handle, std::uint8_t queue)
         return false;
     std::vector<EventFile> files;
     {
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, queue).value();
-        if (fd < 0)
-            return false;
-        std::optional<ControlFile> control_file = read_control_file(fd);
-        ::close(fd);
+        std::optional<ControlFile> control_file = cas_read_control_file(static_cast<std::uint16_t>(handle), queue);
         if (!control_file || !passes_filters(settings.filters, control_file->header()))
             return false;
         if (settings.delete_files)

@@ -90,11 +90,7 @@ void list_event_files(const ControlFile& control_file)
 // One event's row and the lines under it; true when the row was printed.
 bool show_event(int handle)
 {
-    int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_PENDING).value();
-    if (fd < 0)
-        fatal_error("Error reading fax queue data");
-    std::optional<ControlFile> control_file = read_control_file(fd);
-    ::close(fd);
+    std::optional<ControlFile> control_file = cas_read_control_file(static_cast<std::uint16_t>(handle), cas::QUEUE_PENDING);
     if (!control_file)
         fatal_error("Error reading fax queue data");
     ControlFileHeader header = control_file->header();

@@ -303,13 +303,8 @@ int walk_receive_queue()
     int new_files = 0;
     while (handle >= 0) {
         EventOutcome outcome;
-        int fd = cas_open_file(static_cast<std::uint16_t>(handle), 0, cas::QUEUE_RECEIVE).value();
-        if (fd >= 0) {
-            std::optional<ControlFile> control_file = read_control_file(fd);
-            ::close(fd);
-            if (control_file)
-                outcome = process_event(handle, *control_file);
-        }
+        if (auto control_file = cas_read_control_file(static_cast<std::uint16_t>(handle), cas::QUEUE_RECEIVE))
+            outcome = process_event(handle, *control_file);
         new_files += outcome.new_files;
         if (settings.move_mode() && settings.delete_after_move && outcome.completely_moved)
             delete_moved_event(handle);

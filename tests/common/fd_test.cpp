@@ -177,6 +177,21 @@ TEST(ReadToEnd, StopsAtTheLimit)
     EXPECT_EQ(read_to_end(file.get(), 5000).value_or(""), std::string(5000, 'x'));
 }
 
+// A positioned read takes its bytes from the offset given, stops at the end
+// of the file and leaves the file position where it was.
+TEST(ReadAllAt, ReadsFromTheOffsetAndKeepsThePosition)
+{
+    TempDir dir;
+    write_file(dir / "file", "0123456789");
+    Fd file(::open((dir / "file").c_str(), O_RDONLY | O_CLOEXEC));
+    ::lseek(file.get(), 2, SEEK_SET);
+    std::string got(8, '?');
+    EXPECT_EQ(read_all_at(file.get(), got.data(), got.size(), 6), 4);
+    EXPECT_EQ(got.substr(0, 4), "6789");
+    EXPECT_EQ(::lseek(file.get(), 0, SEEK_CUR), 2);
+    EXPECT_EQ(read_all_at(-1, got.data(), got.size(), 0), -1);
+}
+
 TEST(ReplaceFile, PutsTheNewContentsInPlaceWholeWithTheModeAskedFor)
 {
     TempDir dir;
