@@ -1,6 +1,7 @@
 #include "board_line.h"
 #include "board_settings.h"
 #include "sip_agent.h"
+#include "sip_line.h"
 
 #include "board_status.h"
 #include "board_text.h"
@@ -110,6 +111,10 @@ bool BoardLine::open(std::string& error)
                  board_settings.sip.media_first, board_settings.sip.media_last, board_settings.sip.t38 ? "on" : "off");
     }
     m_line = std::make_unique<FaxLine>(settings);
+    if (m_sip_agent) {
+        m_sip_line = std::make_unique<SipLine>(*m_line, *m_sip_agent);
+        m_line->set_sip_line(m_sip_line.get());
+    }
     if (!m_line->start(error))
         return false;
     for (const DialRoute& route : settings.dial_plan.routes()) {

@@ -19,6 +19,7 @@
 #include <memory>
 
 class SipAgent;
+class SipLine;
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ private:
     BoardLineOptions m_options;
     std::string m_spool;
     std::unique_ptr<SipAgent> m_sip_agent;  // the SIP account's user agent; none without one
+    std::unique_ptr<SipLine> m_sip_line;    // its calls on the fax line's worker
     std::unique_ptr<FaxLine> m_line;
     Worker* m_worker = nullptr;
     std::unique_ptr<Reception> m_reception;

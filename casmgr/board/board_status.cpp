@@ -17,12 +17,17 @@ int speed_code_of(int bit_rate)
     return 0;
 }
 
-void put_call_progress(ControlFileHeader& header, const LineStatus& status)
+void put_call_figures(ControlFileHeader& header, long long connect_seconds, int errors)
 {
-    int seconds = std::min(status.connect_seconds, 255 * 60 + 59);
+    int seconds = static_cast<int>(std::min<long long>(connect_seconds, 255 * 60 + 59));
     header.connect_minutes = static_cast<std::uint8_t>(seconds / 60);
     header.connect_seconds = static_cast<std::uint8_t>(seconds % 60);
-    header.error_count = static_cast<std::int16_t>(std::min(status.errors, 0x7FFF));
+    header.error_count = static_cast<std::int16_t>(std::min(errors, 0x7FFF));
+}
+
+void put_call_progress(ControlFileHeader& header, const LineStatus& status)
+{
+    put_call_figures(header, status.connect_seconds, status.errors);
     if (!status.remote_ident.empty())
         header.station_id = status.remote_ident;
     switch (status.action) {

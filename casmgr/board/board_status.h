@@ -16,6 +16,10 @@
 // runs the 300 bit/s control channel.
 int speed_code_of(int bit_rate);
 
+// A call's connect time (kept to 255:59) and error count (kept to 7FFFh) in
+// the header's fields.
+void put_call_figures(ControlFileHeader& header, long long connect_seconds, int errors);
+
 // Fills the running event's live fields from the line: connect time, error
 // count, the remote station ID once known, and the event status (dialled,
 // sending or receiving).

@@ -2,6 +2,7 @@
 
 #include "document_copies.h"
 
+#include "board_status.h"
 #include "board_text.h"
 #include "control_file.h"
 #include "line_errors.h"
@@ -213,10 +214,7 @@ bool Reception::store_fax(const CallOutcome& outcome, const DecodedFax& fax)
     header.sender = outcome.sender_name;
     header.cover_page = outcome.cover_text.empty() ? 0 : 1;
     header.page_count = static_cast<std::uint16_t>(fax.pages);
-    int seconds = static_cast<int>(std::min<long long>(outcome.line_samples / SAMPLE_RATE, 255 * 60 + 59));
-    header.connect_minutes = static_cast<std::uint8_t>(seconds / 60);
-    header.connect_seconds = static_cast<std::uint8_t>(seconds % 60);
-    header.error_count = static_cast<std::int16_t>(std::min(outcome.errors, 0x7FFF));
+    put_call_figures(header, outcome.line_samples / SAMPLE_RATE, outcome.errors);
     FileTransferRecord record;
     record.file_type = FILE_TYPE_DCX;
     record.file_status = FILE_NEW;

@@ -152,6 +152,11 @@ void FaxEndpoint::line_dropped()
     m_finished = true;
 }
 
+t38_core_state_s* FaxEndpoint::t38_core() const
+{
+    return m_t38 ? t38_terminal_get_t38_core_state(m_t38) : nullptr;
+}
+
 void FaxEndpoint::advance(int samples)
 {
     if (m_t38)

@@ -103,6 +103,10 @@ public:
     bool sent_pages() const { return m_sending; }
     // The T.30 session itself, for a front end of our own.
     t30_state_s* t30() const { return m_t30; }
+    // A T.38 endpoint's terminal and packet layer, for the parameters a SIP
+    // peer negotiated (null on audio).
+    t38_terminal_state_s* t38_terminal() const { return m_t38; }
+    t38_core_state_s* t38_core() const;
 
 private:
     void configure_t30(const FaxOptions& options);

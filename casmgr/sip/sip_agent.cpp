@@ -477,7 +477,7 @@ struct SipAgent::Stack {
         }
         call.local.kind = offer->kind;
         if (offer->kind == MediaKind::audio) {
-            call.local.payload = offer->pcmu ? SDP_PCMU : SDP_PCMA;
+            call.local.payload = offer->payload;
             call.local.pcmu = call.local.payload == SDP_PCMU;
             call.local.pcma = !call.local.pcmu;
         } else {
@@ -765,6 +765,8 @@ void SipAgent::run(std::promise<std::string>* started)
         su_log_set_level(log, 0);
     }
     su_home_t home[1] = { SU_HOME_INIT(home) };
+    // Parse the extension headers too (P-Asserted-Identity among them).
+    sip_update_default_mclass(sip_extend_mclass(nullptr));
     Stack stack(*this);
     stack.root = su_root_create(nullptr);
     std::string error;

@@ -14,6 +14,8 @@ constexpr int RING_MS = 6000;
 constexpr int MAX_RING_WAIT_MS = MAX_RINGS * RING_MS;
 // How long an INVITE may go without a provisional or final answer.
 constexpr int NO_RESPONSE_MS = 32000;
+// How long the receiving end waits for the sender's BYE once the fax is over.
+constexpr int HANG_UP_GRACE_MS = 3000;
 // Events of other calls while one runs: at most this many looked at each step.
 constexpr int EVENTS_PER_STEP = 16;
 
@@ -230,7 +232,10 @@ CallOutcome SipLine::place(const OutgoingCall& call, const std::string& digits)
     local.pcmu = remote->payload == SDP_PCMU;
     local.pcma = !local.pcmu;
     m_agent.set_local_media(id, local);
-    m_active = ActiveCall { id, local, media.get() };
+    m_active = ActiveCall {};
+    m_active.id = id;
+    m_active.local = local;
+    m_active.media = media.get();
     FaxOptions options = m_line.fax_options(true, &call);
     run_media(*remote, options, outcome);
     if (!call.receive_file.empty() && outcome.pages > 0)
@@ -289,13 +294,16 @@ void SipLine::take_call(const SipEvent& invite)
         local.kind = MediaKind::t38;
         local.port = local.t38_port;
     } else {
-        local.payload = invite.remote.pcmu ? SDP_PCMU : SDP_PCMA;
+        local.payload = invite.remote.payload;  // the caller's preferred law
         local.pcmu = local.payload == SDP_PCMU;
         local.pcma = !local.pcmu;
     }
     m_agent.answer(id, local);
     m_line.call_answered();
-    m_active = ActiveCall { id, local, media.get() };
+    m_active = ActiveCall {};
+    m_active.id = id;
+    m_active.local = local;
+    m_active.media = media.get();
     m_active.incoming = true;
     FaxOptions options = m_line.fax_options(false, nullptr);
     run_media(invite.remote, options, outcome);
@@ -311,6 +319,15 @@ void SipLine::run_media(const SessionDescription& remote, const FaxOptions& opti
         media.run_t38(media_address(remote), t38_parameters(remote.t38), options, outcome);
     else
         media.run_audio(media_address(remote), remote.payload, options, outcome);
+    // The end that received the pages lets the sender hang up first, so the
+    // sender's last frames (after our confirmation) still get through.
+    auto wait_until = Clock::now() + std::chrono::milliseconds(HANG_UP_GRACE_MS);
+    while (!outcome.sent_pages && outcome.cas_error == 0 && !m_active.far_end_hung_up && Clock::now() < wait_until
+           && !m_line.call_cancelled()) {
+        pollfd fd { m_agent.event_fd(), POLLIN, 0 };
+        ::poll(&fd, 1, 50);
+        take_call_events();
+    }
     if (!m_active.far_end_hung_up)
         m_agent.hang_up(m_active.id);
     m_active = ActiveCall {};

@@ -141,8 +141,9 @@ std::optional<UdptlPacket> decode_udptl(std::span<const std::uint8_t> datagram)
     return packet;
 }
 
-UdptlSender::UdptlSender(int redundancy)
+UdptlSender::UdptlSender(int redundancy, std::size_t max_datagram)
     : m_redundancy(static_cast<std::size_t>(std::max(0, std::min<int>(redundancy, MAX_SECONDARIES))))
+    , m_max_datagram(max_datagram)
 {
 }
 
@@ -155,7 +156,7 @@ std::optional<std::vector<std::uint8_t>> UdptlSender::next_datagram(std::span<co
         return std::nullopt;
     packet.secondaries.assign(m_recent.begin(), m_recent.end());
     std::optional<std::vector<std::uint8_t>> datagram = encode_udptl(packet);
-    while (!datagram && !packet.secondaries.empty()) {
+    while ((!datagram || datagram->size() > m_max_datagram) && !packet.secondaries.empty()) {
         packet.secondaries.pop_back();
         datagram = encode_udptl(packet);
     }

@@ -50,14 +50,17 @@ std::optional<UdptlPacket> decode_udptl(std::span<const std::uint8_t> datagram);
 // `redundancy` of them as secondaries in each datagram.
 class UdptlSender {
 public:
-    explicit UdptlSender(int redundancy);
+    // `max_datagram`: the largest datagram the peer takes (a SIP peer says
+    // so in its T38FaxMaxDatagram).
+    explicit UdptlSender(int redundancy, std::size_t max_datagram = MAX_UDPTL_DATAGRAM);
     // The datagram for the next IFP packet; nullopt when it is empty or too
     // large (it is then not numbered). Older secondaries are left out when
-    // the datagram would grow too big.
+    // the datagram would grow past the peer's largest.
     std::optional<std::vector<std::uint8_t>> next_datagram(std::span<const std::uint8_t> ifp);
 
 private:
     std::size_t m_redundancy;
+    std::size_t m_max_datagram;
     std::uint16_t m_seq = 0;
     std::deque<IfpBytes> m_recent;  // most recent first
 };

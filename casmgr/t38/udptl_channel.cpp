@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <sys/socket.h>
 
-UdptlChannel::UdptlChannel(int fd, const PeerAddress& peer, int redundancy)
+UdptlChannel::UdptlChannel(int fd, const PeerAddress& peer, int redundancy, std::size_t max_datagram)
     : m_fd(fd)
     , m_peer(peer)
-    , m_sender(redundancy)
+    , m_sender(redundancy, max_datagram)
 {
     // Should the connect fail, the address check in receive() still holds.
     ::connect(m_fd, reinterpret_cast<const sockaddr*>(&m_peer.storage), m_peer.length);

@@ -38,8 +38,9 @@ using IfpHandler = std::function<void(std::uint16_t seq, std::span<const std::ui
 class UdptlChannel {
 public:
     // Uses the bound UDP socket `fd` (not owned) for a call with `peer`,
-    // connected to it until the channel ends.
-    UdptlChannel(int fd, const PeerAddress& peer, int redundancy);
+    // connected to it until the channel ends; datagrams grow no larger than
+    // `max_datagram` by the redundancy they carry.
+    UdptlChannel(int fd, const PeerAddress& peer, int redundancy, std::size_t max_datagram = MAX_UDPTL_DATAGRAM);
     ~UdptlChannel();
     UdptlChannel(const UdptlChannel&) = delete;
     UdptlChannel& operator=(const UdptlChannel&) = delete;

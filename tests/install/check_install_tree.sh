@@ -42,7 +42,7 @@ for page in kssend ksnext ksrecv ksdel ksprint ksmon ksabort ksstat ksans kslog 
 done
 echo "share/man/man8/casmgr.8" >>"$expected"
 cmp -s "$source_dir/man/casmgr.8" "$root/share/man/man8/casmgr.8" || fail "share/man/man8/casmgr.8 missing or not the page"
-for example in README KESTRO.PH customers.phn mailing.lst cover.txt letter.txt fax-to-email fax-to-email.conf; do
+for example in README KESTRO.PH customers.phn mailing.lst cover.txt letter.txt fax-to-email fax-to-email.conf kamailio/kamailio.cfg; do
     echo "share/doc/kestro/examples/$example" >>"$expected"
     cmp -s "$source_dir/examples/$example" "$root/share/doc/kestro/examples/$example" ||
         fail "share/doc/kestro/examples/$example missing or not the example"

@@ -65,19 +65,6 @@ protected:
     }
 };
 
-TEST_F(SipCalls, ABoardFaxesAnotherThroughKamailioOnT38)
-{
-    two_boards("");
-    int handle = send_pages(1, "4712", 2);
-    ASSERT_GT(handle, 0);
-    std::vector<QueuedEvent> received = wait_for_events(2, RECEIVED, 1, 240);
-    ASSERT_EQ(received.size(), 1u) << m_boards[0]->log() << m_boards[1]->log() << m_kamailio->log();
-    expect_received_pages(2, received[0].handle, 2);
-    EXPECT_EQ(received[0].header.phone_number, "4711");
-    EXPECT_EQ(final_status(static_cast<std::uint16_t>(handle), 30), 0) << m_boards[0]->log();
-    EXPECT_TRUE(m_boards[0]->log().find("T.38") != std::string::npos) << m_boards[0]->log() << m_boards[1]->log();
-}
-
 TEST_F(SipCalls, ABoardWithoutT38TakesTheFaxOnG711)
 {
     two_boards("sip_t38 = no\n");

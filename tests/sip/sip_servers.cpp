@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -38,6 +39,8 @@ BackgroundProgram::BackgroundProgram(std::vector<std::string> args, fs::path out
     m_pid = ::fork();
     if (m_pid == 0) {
         ::setsid();
+        // A test run that is killed takes its far ends with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0);
