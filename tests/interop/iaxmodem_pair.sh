@@ -35,7 +35,8 @@ cidname modem$i
 cidnumber 555200$i
 codec slinear
 CONFIG
-        iaxmodem "$name" >/dev/null 2>&1 &
+        # A session (and group) of its own, stopped as a whole.
+        setsid iaxmodem "$name" >/dev/null 2>&1 &
         iaxmodem_pids="$iaxmodem_pids $!"
         iaxmodem_names="$iaxmodem_names $name"
     done
@@ -51,6 +52,7 @@ CONFIG
 
 stop_iaxmodem_pair() {
     for pid in $iaxmodem_pids; do
+        kill -- "-$pid" 2>/dev/null
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done

@@ -53,6 +53,9 @@ bool IaxModemPair::start(std::string& error)
     for (int i = 0; i < 2; ++i) {
         pid_t pid = fork();
         if (pid == 0) {
+            // A group of its own: iaxmodem may leave a child behind, and
+            // the whole group goes when the modem is killed.
+            setpgid(0, 0);
             int null = open("/dev/null", O_RDWR);
             dup2(null, 0);
             dup2(null, 1);
@@ -60,6 +63,8 @@ bool IaxModemPair::start(std::string& error)
             execlp("iaxmodem", "iaxmodem", m_names[i].c_str(), nullptr);
             _exit(127);
         }
+        if (pid > 0)
+            setpgid(pid, pid);
         m_pids[i] = pid;
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -79,6 +84,7 @@ bool IaxModemPair::start(std::string& error)
 void IaxModemPair::kill_modem(int which)
 {
     if (m_pids[which] > 0) {
+        kill(-m_pids[which], SIGKILL);
         kill(m_pids[which], SIGKILL);
         waitpid(m_pids[which], nullptr, 0);
         m_pids[which] = -1;

@@ -265,3 +265,110 @@ TEST_F(ModemCall, OurOwnModemsWithErrorCorrection)
         expect_same_pages(pages, received);
     }
 }
+
+namespace {
+
+// A far end of our own making, for what efax never does: Class 1 commands
+// sent by hand. One HDLC frame from a modem in +FRH=3 whose CONNECT has been
+// read: the frame without its FCS, empty when none came whole.
+std::vector<std::uint8_t> read_frame(ModemChannel& modem)
+{
+    std::vector<std::uint8_t> frame;
+    DataRead read = DataRead::more;
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (read != DataRead::end && read != DataRead::gone && std::chrono::steady_clock::now() < deadline)
+        read = modem.receive_data(frame, 512, 100ms);
+    if (read != DataRead::end || modem.wait_result(5s).result != ModemResult::ok || frame.size() < 5)
+        return {};
+    frame.resize(frame.size() - 2);
+    return frame;
+}
+
+// The frames of one V.21 transmission of the far end, up to its final one.
+std::vector<std::vector<std::uint8_t>> read_frames(ModemChannel& modem, bool connected)
+{
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int i = 0; i < 8; ++i) {
+        if (!connected && modem.command("+FRH=3", 30s).result != ModemResult::connect)
+            break;
+        connected = false;
+        std::vector<std::uint8_t> frame = read_frame(modem);
+        if (frame.empty())
+            break;
+        frames.push_back(frame);
+        if (frame[1] & 0x10)
+            break;
+    }
+    return frames;
+}
+
+// One final frame at V.21 after a gap: `after_theirs` waits for the far
+// end's quiet, otherwise the gap is sent.
+bool send_frame(ModemChannel& modem, const std::vector<std::uint8_t>& frame, bool after_theirs)
+{
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    return modem.command(after_theirs ? "+FRS=8" : "+FTS=8", 5s).result == ModemResult::ok
+        && modem.command("+FTH=3", 5s).result == ModemResult::connect && modem.send_data(frame, deadline)
+        && modem.end_data(deadline) && modem.wait_result(10s).result == ModemResult::ok;
+}
+
+} // namespace
+
+// A sender that missed our CFR: it trained at V.17 14400, and where its
+// page was due it sends its DCS again, this time for V.29 9600 (a sender
+// falls back after a missing answer), then trains at 9600. Our modem,
+// listening for the V.17 page, reports +FCERROR on the V.21 carrier; our
+// end must take the new DCS from it and answer the 9600 check with CFR.
+TEST_F(ModemCall, TakesACommandThatCameInPlaceOfImageData)
+{
+    FaxModem caller;
+    FaxModem answerer;
+    std::string error;
+    ASSERT_TRUE(caller.open(settings_for(0), error)) << error;
+    ASSERT_TRUE(answerer.open(settings_for(1), error)) << error;
+    trace(caller, "far end ");
+    trace(answerer, "                us ");
+    let_modem_settle();
+    int completion = -1;
+    int count = 0;
+    std::string trouble;
+    FaxOptions in = receiving(modems.scratch() / "in.tif");
+    in.ecm = false;
+    std::thread far_end([&] { answer_and_receive(answerer, in, completion, count, trouble); });
+    struct Join {
+        std::thread& thread;
+        ~Join() { thread.join(); }
+    } join { far_end };
+
+    DialResult dialled = caller.dial("5552001", 60s);
+    ASSERT_EQ(dialled, DialResult::connected);
+    ModemChannel& line = caller.channel();
+    auto hello = read_frames(line, true);
+    ASSERT_FALSE(hello.empty());
+    ASSERT_EQ(hello.back()[2] & 0xFE, 0x80) << "no DIS";
+
+    // DCS: receive at V.17 14400 (then V.29 9600), fine, A4, no minimum
+    // scan time; each followed by its training check, 1.5 s of zeros.
+    struct Try {
+        std::vector<std::uint8_t> dcs;
+        const char* modulation;
+        std::size_t zeros;
+    };
+    const Try tries[] = { { { 0xFF, 0x13, 0x83, 0x00, 0x62, 0x78 }, "+FTM=145", 2700 },
+                          { { 0xFF, 0x13, 0x83, 0x00, 0x46, 0x78 }, "+FTM=96", 1800 } };
+    for (const Try& t : tries) {
+        SCOPED_TRACE(t.modulation);
+        ASSERT_TRUE(send_frame(line, t.dcs, true));
+        ASSERT_EQ(line.command("+FTS=8", 5s).result, ModemResult::ok);
+        ASSERT_EQ(line.command(t.modulation, 5s).result, ModemResult::connect);
+        std::vector<std::uint8_t> zeros(t.zeros, 0);
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        ASSERT_TRUE(line.send_data(zeros, deadline) && line.end_data(deadline));
+        ASSERT_EQ(line.wait_result(10s).result, ModemResult::ok);
+        auto answer = read_frames(line, false);
+        ASSERT_FALSE(answer.empty()) << "no answer to the training check";
+        EXPECT_EQ(answer.back()[2] & 0xFE, 0x84) << "no CFR";
+    }
+    send_frame(line, { 0xFF, 0x13, 0xFB }, true);  // DCN
+    caller.hang_up();
+}

@@ -147,6 +147,9 @@ int main(int argc, char** argv)
         modem.hang_up();
         return 1;
     }
+    // Turnarounds count from here: dialling retries wait on purpose.
+    turnaround.milliseconds.clear();
+    turnaround.waiting = false;
     double cpu_start = cpu_seconds();
     ClassOneSession session(modem, options, !sending, stop_requested);
     ModemSessionEnd end = session.run();

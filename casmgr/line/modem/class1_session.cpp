@@ -18,6 +18,9 @@ constexpr milliseconds CARRIER_WAIT { 40000 };
 constexpr milliseconds FRAME_TIMEOUT { 10000 };  // the longest V.21 frame takes about 7 s
 constexpr milliseconds DATA_SILENCE { 10000 };  // image data that stops for this long has dropped
 constexpr milliseconds DRAIN_TIMEOUT { 60000 };  // the modem sends what it has buffered
+// The gap between two signals on the line, in the 10 ms units of +FTS and
+// +FRS: at least 75 ms.
+constexpr int GAP_TENS = 8;
 constexpr std::size_t FRAME_MAX = 512;
 constexpr std::size_t IMAGE_DATA_MAX = 64u << 20;  // one page or ECM block at most
 constexpr int CHUNK = 256;
@@ -237,34 +240,69 @@ void ClassOneSession::transmit()
     }
 }
 
-void ClassOneSession::transmit_silence(int milliseconds)
+// T.30 asks for a pause only before it ends the call, so that an audio
+// path drains its last frame. A Class 1 modem has put everything on the
+// line once it answered OK, and a far end that hangs up at once would
+// leave an +FTS unanswered: the pause is done at once here. The gap before
+// any later transmission still comes from start_transmit().
+void ClassOneSession::transmit_silence(int)
 {
-    int tens = std::clamp((milliseconds + 9) / 10, 1, 255);
-    ModemReply reply = m_modem.command("+FTS=" + std::to_string(tens), COMMAND_TIMEOUT);
-    if (reply.result == ModemResult::gone) {
-        lose_line(ModemSessionEnd::device_gone, "the modem went away");
-        return;
-    }
-    m_last_was_receive = false;
     step_complete();
+}
+
+// Starts one of our transmissions (+FTH=3 or +FTM=n) after the gap that must
+// separate it from the signal before it: the far end's (+FRS waits for that
+// much quiet on the line) or our own (+FTS sends it).
+bool ClassOneSession::start_transmit(const std::string& command)
+{
+    ModemReply reply;
+    if (m_last_signal == LastSignal::theirs) {
+        reply = m_modem.command("+FRS=" + std::to_string(GAP_TENS), COMMAND_TIMEOUT);
+        // A line that never goes quiet (or a modem without +FRS) must not
+        // hold the answer back any longer.
+        if (reply.result == ModemResult::timeout)
+            reply = m_modem.cancel_receive(COMMAND_TIMEOUT);
+    } else if (m_last_signal == LastSignal::ours) {
+        reply = m_modem.command("+FTS=" + std::to_string(GAP_TENS), COMMAND_TIMEOUT);
+    }
+    // NO CARRIER to a gap: the call has dropped.
+    if (reply.result != ModemResult::gone && reply.result != ModemResult::no_carrier)
+        reply = m_modem.command(command, COMMAND_TIMEOUT);
+    tick();
+    if (reply.result != ModemResult::connect) {
+        lose_line(reply.result == ModemResult::gone ? ModemSessionEnd::device_gone : ModemSessionEnd::line_lost,
+                  command + ": " + modem_result_name(reply.result));
+        return false;
+    }
+    m_last_signal = LastSignal::ours;
+    return true;
+}
+
+// Ends the data of a transmission and waits while the modem sends what it
+// has buffered; OK means the carrier is off.
+bool ClassOneSession::finish_transmit(const char* what)
+{
+    if (!m_modem.end_data(Clock::now() + COMMAND_TIMEOUT)) {
+        lose_line(ModemSessionEnd::device_gone, "cannot write to the modem");
+        return false;
+    }
+    ModemReply reply = m_modem.wait_result(DRAIN_TIMEOUT);
+    tick();
+    if (reply.result != ModemResult::ok) {
+        lose_line(reply.result == ModemResult::gone ? ModemSessionEnd::device_gone : ModemSessionEnd::line_lost,
+                  std::string("after ") + what + ": " + modem_result_name(reply.result));
+        return false;
+    }
+    return true;
 }
 
 void ClassOneSession::transmit_v21_frames()
 {
     for (;;) {
-        if (!m_carrier_ready_tx) {
-            // Let the far end's carrier go quiet before ours starts.
-            if (m_last_was_receive)
-                m_modem.command("+FRS=7", COMMAND_TIMEOUT);
-            ModemReply reply = m_modem.command("+FTH=3", COMMAND_TIMEOUT);
-            if (reply.result != ModemResult::connect) {
-                lose_line(reply.result == ModemResult::gone ? ModemSessionEnd::device_gone : ModemSessionEnd::line_lost,
-                          std::string("+FTH=3: ") + modem_result_name(reply.result));
-                return;
-            }
-        }
+        if (!m_carrier_ready_tx && !start_transmit("+FTH=3"))
+            return;
         m_carrier_ready_tx = false;
-        m_last_was_receive = false;
+        m_last_signal = LastSignal::ours;
         for (;;) {
             if (m_frames.empty()) {
                 if (m_frames_end) {
@@ -308,13 +346,10 @@ void ClassOneSession::transmit_v21_frames()
 
 void ClassOneSession::transmit_image_data(int modulation)
 {
-    ModemReply reply = m_modem.command("+FTM=" + std::to_string(modulation), COMMAND_TIMEOUT);
-    if (reply.result != ModemResult::connect) {
-        lose_line(reply.result == ModemResult::gone ? ModemSessionEnd::device_gone : ModemSessionEnd::line_lost,
-                  "+FTM=" + std::to_string(modulation) + ": " + modem_result_name(reply.result));
+    // T.30 hands the training check (zeros for 1.5 s) or the page, its rows
+    // already padded to the far end's minimum scan line time.
+    if (!start_transmit("+FTM=" + std::to_string(modulation)))
         return;
-    }
-    m_last_was_receive = false;
     std::uint8_t chunk[CHUNK];
     for (;;) {
         int length = t30_non_ecm_get_chunk(m_endpoint->t30(), chunk, CHUNK);
@@ -326,27 +361,16 @@ void ClassOneSession::transmit_image_data(int modulation)
         if (length < CHUNK || m_stop)
             break;
     }
-    m_modem.end_data(Clock::now() + COMMAND_TIMEOUT);
-    reply = m_modem.wait_result(DRAIN_TIMEOUT);
-    if (reply.result != ModemResult::ok) {
-        lose_line(reply.result == ModemResult::gone ? ModemSessionEnd::device_gone : ModemSessionEnd::line_lost,
-                  std::string("after image data: ") + modem_result_name(reply.result));
-        return;
-    }
-    step_complete();
+    if (finish_transmit("image data"))
+        step_complete();
 }
 
 void ClassOneSession::transmit_ecm_frames(int modulation)
 {
     // T.30 handed the first frames over with the mode; they wait in the
     // framer, which asks T.30 for more as it runs dry.
-    ModemReply reply = m_modem.command("+FTM=" + std::to_string(modulation), COMMAND_TIMEOUT);
-    if (reply.result != ModemResult::connect) {
-        lose_line(reply.result == ModemResult::gone ? ModemSessionEnd::device_gone : ModemSessionEnd::line_lost,
-                  "+FTM=" + std::to_string(modulation) + ": " + modem_result_name(reply.result));
+    if (!start_transmit("+FTM=" + std::to_string(modulation)))
         return;
-    }
-    m_last_was_receive = false;
     // Flags first, so the far end's deframer is in step, then the frames
     // T.30 has handed over so far; the framer asks for the rest.
     hdlc_tx_restart(m_ecm_tx);
@@ -388,14 +412,8 @@ void ClassOneSession::transmit_ecm_frames(int modulation)
             break;
     }
     m_ecm_sending = false;
-    m_modem.end_data(Clock::now() + COMMAND_TIMEOUT);
-    reply = m_modem.wait_result(DRAIN_TIMEOUT);
-    if (reply.result != ModemResult::ok) {
-        lose_line(reply.result == ModemResult::gone ? ModemSessionEnd::device_gone : ModemSessionEnd::line_lost,
-                  std::string("after image frames: ") + modem_result_name(reply.result));
-        return;
-    }
-    step_complete();
+    if (finish_transmit("image frames"))
+        step_complete();
 }
 
 // Starts a receive command and waits for its carrier, T.30's timers running
@@ -443,6 +461,7 @@ void ClassOneSession::receive()
 void ClassOneSession::receive_v21_frames()
 {
     t30_state_t* t30 = m_endpoint->t30();
+    Mode asked = m_rx;
     ModemReply reply;
     if (m_carrier_ready_rx) {
         m_carrier_ready_rx = false;
@@ -475,7 +494,7 @@ void ClassOneSession::receive_v21_frames()
             if (read == DataRead::overflow || Clock::now() > deadline || m_stop) {
                 m_modem.cancel_receive(COMMAND_TIMEOUT);
                 t30_hdlc_accept(t30, nullptr, SIG_STATUS_CARRIER_DOWN, 1);
-                m_last_was_receive = true;
+                m_last_signal = LastSignal::theirs;
                 return;
             }
         }
@@ -495,11 +514,11 @@ void ClassOneSession::receive_v21_frames()
         }
         if (final_frame || (reply.result != ModemResult::ok && reply.result != ModemResult::error)) {
             t30_hdlc_accept(t30, nullptr, SIG_STATUS_CARRIER_DOWN, 1);
-            m_last_was_receive = true;
+            m_last_signal = LastSignal::theirs;
             return;
         }
         // More frames follow on the same carrier.
-        if (transmit_wanted() || m_rx.modem != T30_MODEM_V21 || m_endpoint->finished())
+        if (transmit_wanted() || m_rx.modem != asked.modem || m_rx.bit_rate != asked.bit_rate || m_endpoint->finished())
             return;
         reply = start_receive("+FRH=3");
     }
@@ -514,8 +533,15 @@ void ClassOneSession::receive_image_data(int modulation)
         lose_line(ModemSessionEnd::device_gone, "the modem went away");
         return;
     }
+    if (reply.result == ModemResult::fcerror) {
+        // The far end talks V.21 where its image carrier was expected (it
+        // repeats a command whose answer it missed): take its frames; the
+        // image carrier is listened for again while T.30 still wants it.
+        receive_v21_frames();
+        return;
+    }
     if (reply.result != ModemResult::connect)
-        return;  // +FCERROR, no carrier, cancelled: T.30's timers decide
+        return;  // no carrier or cancelled: T.30's timers decide
     t30_front_end_status(t30, T30_FRONT_END_SIGNAL_PRESENT);
     if (ecm) {
         hdlc_rx_restart(m_ecm_rx);
@@ -557,5 +583,5 @@ void ClassOneSession::receive_image_data(int modulation)
         t30_hdlc_accept(t30, nullptr, SIG_STATUS_CARRIER_DOWN, 1);
     else
         t30_non_ecm_put_bit(t30, SIG_STATUS_CARRIER_DOWN);
-    m_last_was_receive = true;
+    m_last_signal = LastSignal::theirs;
 }

@@ -76,6 +76,8 @@ private:
     void transmit_v21_frames();
     void transmit_image_data(int modulation);
     void transmit_ecm_frames(int modulation);
+    bool start_transmit(const std::string& command);
+    bool finish_transmit(const char* what);
     void receive();
     void receive_v21_frames();
     void receive_image_data(int modulation);
@@ -93,7 +95,10 @@ private:
     bool m_tx_pending = false;     // T.30 asked for m_tx and it has not gone out yet
     bool m_carrier_ready_tx = false;  // the modem already sends V.21 (after ATA)
     bool m_carrier_ready_rx = false;  // the modem already listens for V.21 (after ATD)
-    bool m_last_was_receive = false;
+    // Whose signal was last on the line: the next transmission keeps a gap
+    // of 75 ms or more after it.
+    enum class LastSignal { none, theirs, ours };
+    LastSignal m_last_signal = LastSignal::none;
     std::deque<std::vector<std::uint8_t>> m_frames;  // HDLC frames T.30 handed over
     bool m_frames_end = false;
     hdlc_tx_state_s* m_ecm_tx = nullptr;
