@@ -218,6 +218,39 @@ TEST_F(ModemBoards, EfaxSendsTwoPagesThatKsrecvMovesOut)
     EXPECT_FALSE(fs::exists(received.records[0].file_path)) << "moved out of the receive queue";
 }
 
+// Auto answer off: the call rings on, shown as ringing, until a manual
+// receive (kssend M) answers it.
+TEST_F(ModemBoards, AManualReceiveAnswersTheCallThatRings)
+{
+    CasManager* board = modem_board(1, 1, 0);
+    ASSERT_TRUE(board);
+    pcx_page(1);  // draws page1.pbm
+    fs::path g3 = m_dir / "page.1";
+    RunResult made = run("/usr/bin/env", { "efix", "-i", "pbm", "-o", "tiffg3", "-n", g3.string(),
+                                           (m_dir / "page1.pbm").string() });
+    ASSERT_EQ(made.code, 0) << made.err;
+    Background efax({ "efax", "-d", m_modems.device(0), "-o1", "-x", (m_modems.scratch() / "LCK..efax").string(), "-t",
+                      "5552001", g3.string() },
+                    m_modems.scratch() / "efax.log");
+    select_board(0xCB);
+    bool ringing = false;
+    for (int i = 0; i < 300 && !ringing; ++i) {
+        ringing = decode_hardware_status().current_action == 2;
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(ringing) << board->log();
+    std::this_thread::sleep_for(7s);  // more rings, none answered
+    std::uint16_t received = 0, cx = 0;
+    cas_queue_status(RECEIVED, received, cx);
+    EXPECT_EQ(received, 0) << "answered without being asked";
+    RunResult manual = run("kssend", { "M", "-b", "1" });
+    ASSERT_EQ(manual.code, 0) << manual.out << manual.err;
+    EXPECT_EQ(efax.wait(120), 0) << read_file(m_modems.scratch() / "efax.log") << board->log();
+    QueuedEvent fax = wait_for_events(1, RECEIVED, 1, 60).at(0);
+    EXPECT_EQ(fax.header.page_count, 1) << board->log();
+    EXPECT_EQ(wait_for_events(1, LOG, 1, 30).at(0).header.event_status, 0) << board->log();
+}
+
 TEST_F(ModemBoards, OneManagerFaxesAnotherOverThePair)
 {
     CasManager* caller = modem_board(1, 0);
