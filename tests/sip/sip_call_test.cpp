@@ -65,6 +65,22 @@ protected:
     }
 };
 
+TEST_F(SipCalls, ABoardFaxesAnotherThroughKamailioOnT38)
+{
+    two_boards("");
+    int handle = send_pages(1, "4712", 2);
+    ASSERT_GT(handle, 0);
+    std::vector<QueuedEvent> received = wait_for_events(2, RECEIVED, 1, 240);
+    ASSERT_EQ(received.size(), 1u) << m_boards[0]->log() << m_boards[1]->log() << m_kamailio->log();
+    expect_received_pages(2, received[0].handle, 2);
+    EXPECT_EQ(received[0].header.phone_number, "4711");
+    EXPECT_EQ(final_status(static_cast<std::uint16_t>(handle), 30), 0) << m_boards[0]->log();
+    // One board asked for T.38 on hearing the other's fax tones; it got it.
+    std::string logs = m_boards[0]->log() + m_boards[1]->log();
+    EXPECT_NE(logs.find("switched to T.38"), std::string::npos) << logs;
+    EXPECT_EQ(logs.find("T.38 refused"), std::string::npos) << logs;
+}
+
 TEST_F(SipCalls, ABoardWithoutT38TakesTheFaxOnG711)
 {
     two_boards("sip_t38 = no\n");
