@@ -4,6 +4,8 @@
 #include "manager.h"
 #include "process.h"
 
+#include "prerequisites.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -98,10 +100,8 @@ TEST(SipAccount, PasswordFileMustBePrivate)
         { "a link", [&] { fs::rename(file, dir / "real"); fs::create_symlink(dir / "real", file); }, "symbolic link" },
         { "foreign-owned",
           [&] {
-              if (::geteuid() == 0)
-                  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
-              else
-                  GTEST_SKIP() << "changing a file's owner needs root";
+              REQUIRE_PREREQUISITE(::geteuid() == 0, "changing a file's owner needs root");
+              ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
           },
           "another user" },
         { "a directory", [&] { fs::remove(file); fs::create_directory(file); }, "not a regular file" },
