@@ -82,7 +82,6 @@ build_targets casmgr kssend ksans kestro-bench-call
 make_workspace
 casmgr="$build/bin/casmgr"
 figures="$root/bench/sip_figures.py"
-hz=$(getconf CLK_TCK)
 # Two descriptors a call and a few more per process; Kamailio and SIPp
 # take theirs from the same limit.
 ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
@@ -128,38 +127,6 @@ machine_ticks() {
 load_average() {
     cut -d' ' -f1-3 /proc/loadavg
 }
-
-# --- Kamailio, the accounts and the page ---------------------------------
-
-step "making the page and the accounts"
-mkdir -p "$work/pages" "$work/kamailio"
-"$build/bin/kestro-bench-call" pages "$work/pages" 1
-page="$work/pages/page01.pcx"
-password=$(od -An -tx1 -N12 /dev/urandom | tr -d ' \n')
-password_file="$work/sip-password"
-(umask 077 && printf '%s\n' "$password" >"$password_file")
-
-step "starting Kamailio"
-# The example's markers filled outside its comments; one account line takes
-# every user of this run (the boards' and SIPp's numbers) with the one password.
-sed -e '/^#/!s|@LISTEN@|udp:127.0.0.1:'"$kamailio_port"'|' \
-    -e '/^#/!s|@TRUNK_IP@|0.0.0.0|' \
-    -e '/^@TRUNK@$/d' \
-    -e "s|^children=.*|children=$kamailio_children|" \
-    -e '/^@ACCOUNTS@$/c\
-    if ($au =~ "^55[0-9][0-9][0-9][0-9][0-9]$") $var(password) = "'"$password"'";' \
-    "$root/examples/kamailio/kamailio.cfg" >"$work/kamailio/kamailio.cfg"
-chmod 600 "$work/kamailio/kamailio.cfg"
-if grep -v '^#' "$work/kamailio/kamailio.cfg" | grep -q '@[A-Z_]*@'; then
-    echo "sip: examples/kamailio/kamailio.cfg has markers this benchmark does not fill" >&2
-    exit 1
-fi
-# Shared memory for the transactions and registrations of every call at
-# once; its own process group, so that every child goes with it.
-setsid kamailio -f "$work/kamailio/kamailio.cfg" -DD -E -m 512 -M 32 -Y "$work/kamailio" \
-    -P "$work/kamailio/kamailio.pid" >"$work/kamailio.log" 2>&1 &
-kamailio_pid=$!
-wait_until 20 "Kamailio listening on $kamailio_port" log_has "$work/kamailio.log" "SO_RCVBUF is finally"
 
 # --- Capture of Kamailio's port ---------------------------------------------
 
@@ -353,6 +320,38 @@ run_calls() {
 mode_name() {
     if [ "$1" = t38 ]; then echo "T.38"; else echo "G.711"; fi
 }
+
+# --- Kamailio, the accounts and the page ---------------------------------
+
+step "making the page and the accounts"
+mkdir -p "$work/pages" "$work/kamailio"
+"$build/bin/kestro-bench-call" pages "$work/pages" 1
+page="$work/pages/page01.pcx"
+password=$(od -An -tx1 -N12 /dev/urandom | tr -d ' \n')
+password_file="$work/sip-password"
+(umask 077 && printf '%s\n' "$password" >"$password_file")
+
+step "starting Kamailio"
+# The example's markers filled outside its comments; one account line takes
+# every user of this run (the boards' and SIPp's numbers) with the one password.
+sed -e '/^#/!s|@LISTEN@|udp:127.0.0.1:'"$kamailio_port"'|' \
+    -e '/^#/!s|@TRUNK_IP@|0.0.0.0|' \
+    -e '/^@TRUNK@$/d' \
+    -e "s|^children=.*|children=$kamailio_children|" \
+    -e '/^@ACCOUNTS@$/c\
+    if ($au =~ "^55[0-9][0-9][0-9][0-9][0-9]$") $var(password) = "'"$password"'";' \
+    "$root/examples/kamailio/kamailio.cfg" >"$work/kamailio/kamailio.cfg"
+chmod 600 "$work/kamailio/kamailio.cfg"
+if grep -v '^#' "$work/kamailio/kamailio.cfg" | grep -q '@[A-Z_]*@'; then
+    echo "sip: examples/kamailio/kamailio.cfg has markers this benchmark does not fill" >&2
+    exit 1
+fi
+# Shared memory for the transactions and registrations of every call at
+# once; its own process group, so that every child goes with it.
+setsid kamailio -f "$work/kamailio/kamailio.cfg" -DD -E -m 512 -M 32 -Y "$work/kamailio" \
+    -P "$work/kamailio/kamailio.pid" >"$work/kamailio.log" 2>&1 &
+kamailio_pid=$!
+wait_until 20 "Kamailio listening on $kamailio_port" log_has "$work/kamailio.log" "SO_RCVBUF is finally"
 
 # --- Set-up time -------------------------------------------------------------
 
