@@ -231,6 +231,12 @@ start_pairs() {
     done
 }
 
+# Processor seconds the running managers have used, both ends of every pair.
+manager_cpu_seconds() {
+    for pid in $manager_pids; do cat "/proc/$pid/stat" 2>/dev/null; done \
+        | awk -v hz="$(getconf CLK_TCK)" '{ s += $14 + $15 } END { printf "%.1f", s / hz }'
+}
+
 # Stops every manager; one that does not end in 20 s is killed (if it is
 # still ours).
 stop_managers() {
@@ -263,7 +269,7 @@ submit() {
 # the exit trap knows the managers.
 run_calls() {
     pairs=$1 mode=$2 gap=$3 call_seconds=$4
-    calls_delivered=0 calls_ended=0 calls_slowest=0 calls_median=0 calls_busy=0 calls_note=""
+    calls_delivered=0 calls_ended=0 calls_slowest=0 calls_median=0 calls_busy=0 calls_core=0 calls_note=""
     if ! start_pairs "$pairs" "$mode"; then
         calls_note="; not every board started and registered in time"
         stop_managers
@@ -312,9 +318,12 @@ run_calls() {
     done
     set -- $(machine_ticks)
     busy=$(awk -v a="$busy0" -v b="$1" -v c="$total0" -v d="$2" 'BEGIN { printf "%.0f", (b - a) * 100 / (d - c) }')
+    cpu=$(manager_cpu_seconds)
     stop_managers
     set -- $(python3 "$figures" calls "$mode" "$page" "$work"/pairs/*)
     calls_delivered=$1 calls_ended=$2 calls_slowest=$3 calls_median=$4 calls_busy=$busy
+    # Each pair's share of a core over a call, its start and registration included.
+    calls_core=$(awk -v c="$cpu" -v n="$pairs" -v t="$calls_median" 'BEGIN { if (t <= 0) t = 1; printf "%.2f", c * 100 / n / t }')
 }
 
 mode_name() {
@@ -416,7 +425,7 @@ held() {
         return 0
     fi
     alone=$calls_slowest
-    echo "  one $name call alone: $alone s from the dial to the hang-up"
+    echo "  one $name call alone: $alone s from the dial to the hang-up, both managers $calls_core% of a core"
     for n in $steps; do
         step "$n simultaneous $name calls"
         load=$(load_average)
@@ -428,7 +437,8 @@ held() {
         set -- $(setup_times "$work/$mode-$n.pcapng")
         echo "  $name, $n pairs: $calls_delivered of $n pages delivered, $calls_ended calls ended," \
             "slowest $calls_slowest s ($(ratio "$calls_slowest" "$alone")x one alone), median $calls_median s;" \
-            "set-up median $2 ms, worst $3 ms; machine $calls_busy% busy, load average $load$calls_note"
+            "set-up median $2 ms, worst $3 ms; our managers $calls_core% of a core a pair," \
+            "machine $calls_busy% busy, load average $load$calls_note"
         [ "$calls_delivered" = "$n" ] || break
         [ "$(awk -v s="$calls_slowest" -v a="$alone" 'BEGIN { print (s <= a * 1.25) ? 1 : 0 }')" = 1 ] || break
         held_pairs=$n
