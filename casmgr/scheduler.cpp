@@ -4,6 +4,8 @@
 #include "control_file.h"
 #include "log.h"
 
+#include <tuple>
+
 Scheduler::Scheduler(QueueStore& store, int log_limit)
     : m_store(store)
     , m_log_limit(log_limit)
@@ -31,13 +33,24 @@ void Scheduler::run(std::time_t now)
         return;
     std::tm local {};
     ::localtime_r(&now, &local);
-    const QueuedEvent* due = m_store.first_due(pack_dos_date(dos_date_from(local)), pack_dos_time(dos_time_from(local)));
-    if (!due)
-        return;
-    std::uint16_t handle = due->position.handle;
-    auto control_file = m_store.read_control_file(cas::QUEUE_PENDING, handle);
-    if (control_file && m_line->start(handle, *control_file))
-        log_line("event %04X started", handle);
+    std::uint16_t date = pack_dos_date(dos_date_from(local));
+    std::uint16_t time = pack_dos_time(dos_time_from(local));
+    // The due events in their order; one the line cannot place now (its
+    // modem is out of order) is passed over for the next, so that it holds
+    // up none of the others. A bounded number a pass.
+    constexpr int MAX_DUE_TRIED = 32;
+    const QueuedEvent* due = m_store.first_due(date, time);
+    for (int tried = 0; due && tried < MAX_DUE_TRIED; ++tried) {
+        QueuePosition position = due->position;
+        auto control_file = m_store.read_control_file(cas::QUEUE_PENDING, position.handle);
+        if (control_file && m_line->start(position.handle, *control_file)) {
+            log_line("event %04X started", position.handle);
+            return;
+        }
+        due = m_store.next_match(cas::QUEUE_PENDING, position, static_cast<std::uint16_t>(STATUS_WAITING));
+        if (due && std::tie(due->position.date, due->position.time) > std::tie(date, time))
+            return;
+    }
 }
 
 int Scheduler::milliseconds_until_next_pass() const

@@ -163,6 +163,7 @@ void FaxLine::run()
 {
     while (!m_stopping) {
         open_modem();
+        probe_idle_modem();
         check_modem_ringing();
         std::optional<OutgoingCall> job;
         {

@@ -204,7 +204,10 @@ private:
     void open_modem();
     void close_modem(const std::string& why);
     int modem_poll_timeout_ms() const;
+    void probe_idle_modem();
+    bool keep_waiting_for_modem();
     void take_modem_input();
+    void count_modem_ring();
     void check_modem_ringing();
     void answer_modem_call();
     CallOutcome place_modem_call(const OutgoingCall& call, const std::string& digits);
@@ -260,6 +263,7 @@ private:
     std::atomic<bool> m_modem_down { false };   // a fault was found and lasts
     std::atomic<bool> m_session_stop { false };  // an abort or a stop ends a modem session
     std::chrono::steady_clock::time_point m_modem_retry_at {};
+    std::chrono::steady_clock::time_point m_modem_probe_at {};  // the idle modem is asked AT then
     bool m_modem_too_long = false;  // the modem call in progress ran past its limit
     std::string m_modem_fault;  // the last fault logged, so that a lasting one is logged once
     int m_modem_rings = 0;

@@ -24,6 +24,12 @@ constexpr seconds ANSWER_TIMEOUT { 30 };
 // A modem that is present but does not answer costs seconds of the worker
 // at every try; it is tried less often than a device that is missing.
 constexpr int MODEM_SILENT_REOPEN_MS = 30000;
+// An idle modem is asked AT this often, so that one that stopped answering
+// is found before the next call needs it.
+constexpr seconds IDLE_PROBE_INTERVAL { 60 };
+// During a modem call, callers on the board's other lines hear busy at
+// least this often.
+constexpr milliseconds REFUSE_INTERVAL { 250 };
 // How long the idle worker reads the modem once it has something to say.
 constexpr milliseconds IDLE_READ { 100 };
 // Between two rings of a call the modem stays quiet for about 4 s.
@@ -50,9 +56,10 @@ void trace_modem(FaxModem& modem)
 class WatchedSession : public ClassOneSession {
 public:
     WatchedSession(FaxModem& modem, const FaxOptions& options, bool answered, const std::atomic<bool>& stop,
-                   std::function<void(const FaxEndpoint&)> watch)
+                   std::function<void(const FaxEndpoint&)> watch, std::function<void()> now_and_then)
         : ClassOneSession(modem, options, answered, stop)
         , m_watch(std::move(watch))
+        , m_now_and_then(std::move(now_and_then))
     {
     }
     void set_receive(int modem, int bit_rate, int short_train, bool hdlc) override
@@ -66,8 +73,20 @@ public:
         m_watch(endpoint());
     }
 
+protected:
+    void between_steps() override
+    {
+        auto now = Clock::now();
+        if (now - m_last_look < REFUSE_INTERVAL)
+            return;
+        m_last_look = now;
+        m_now_and_then();
+    }
+
 private:
     std::function<void(const FaxEndpoint&)> m_watch;
+    std::function<void()> m_now_and_then;
+    Clock::time_point m_last_look {};
 };
 
 } // namespace
@@ -110,6 +129,7 @@ void FaxLine::open_modem()
     std::string error;
     if (m_modem->open(*m_settings.modem, error)) {
         ask_for_caller_id(*m_modem);
+        m_modem_probe_at = Clock::now() + IDLE_PROBE_INTERVAL;
         m_modem_ready = true;
         m_modem_down = false;
         m_modem_fault.clear();
@@ -152,7 +172,47 @@ int FaxLine::modem_poll_timeout_ms() const
         auto left = std::chrono::duration_cast<milliseconds>(m_modem_retry_at - Clock::now()).count();
         return static_cast<int>(std::clamp<long long>(left, 0, MODEM_SILENT_REOPEN_MS));
     }
-    return m_modem_rings > 0 ? 200 : -1;
+    if (m_modem_rings > 0)
+        return 200;
+    auto left = std::chrono::duration_cast<milliseconds>(m_modem_probe_at - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, IDLE_PROBE_INTERVAL.count() * 1000));
+}
+
+// An idle modem that stopped answering AT (a USB modem that hung, with its
+// device node still there) is handled as one that cannot be opened: logged
+// once, shown in the hardware status, opened again later.
+void FaxLine::probe_idle_modem()
+{
+    if (!m_modem || !m_modem->is_open() || m_modem_rings > 0 || Clock::now() < m_modem_probe_at)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_status.busy || m_job)
+            return;
+    }
+    m_modem_probe_at = Clock::now() + IDLE_PROBE_INTERVAL;
+    int rings = 0;
+    ModemResult result = m_modem->probe(rings);
+    if (result == ModemResult::gone) {
+        close_modem("went away");
+        return;
+    }
+    if (result != ModemResult::ok) {
+        // The same words as a failed open, so that the reopening that
+        // follows does not log the fault a second time.
+        close_modem(std::string("does not answer AT (") + modem_result_name(result) + ")");
+        return;
+    }
+    for (int ring = 0; ring < rings; ++ring)
+        count_modem_ring();
+}
+
+// The line's other callers hear busy, and an abort or a stop ends the wait:
+// what a dial or an answer on the modem asks between its short reads.
+bool FaxLine::keep_waiting_for_modem()
+{
+    refuse_waiting_callers();
+    return !(m_abort || m_stopping);
 }
 
 // The modem spoke while the line was idle: a RING (with caller ID lines
@@ -175,8 +235,12 @@ void FaxLine::take_modem_input()
         }
         return;
     }
-    if (result != ModemResult::ring)
-        return;
+    if (result == ModemResult::ring)
+        count_modem_ring();
+}
+
+void FaxLine::count_modem_ring()
+{
     m_modem_last_ring = Clock::now();
     if (++m_modem_rings == 1) {
         std::lock_guard lock(m_mutex);
@@ -227,8 +291,16 @@ void FaxLine::answer_modem_call()
         m_abort = false;
     }
     m_session_stop = m_stopping.load();
-    if (!m_modem->answer(ANSWER_TIMEOUT)) {
-        // The caller gave up, or the line never came up: a missed call.
+    DialResult answered = m_modem->answer(ANSWER_TIMEOUT, [this] { return keep_waiting_for_modem(); });
+    if (answered == DialResult::device_gone) {
+        close_modem("went away while answering");
+        std::lock_guard lock(m_mutex);
+        m_status = LineStatus {};
+        return;
+    }
+    if (answered != DialResult::connected) {
+        // The caller gave up, the line never came up or the answer was
+        // cancelled: a missed call.
         m_modem->hang_up();
         ask_for_caller_id(*m_modem);
         std::lock_guard lock(m_mutex);
@@ -268,7 +340,7 @@ CallOutcome FaxLine::place_modem_call(const OutgoingCall& call, const std::strin
     m_modem_rings = 0;
     m_session_stop = m_abort || m_stopping;
     const std::string& device = m_modem->device();
-    DialResult dialled = m_modem->dial(digits, DIAL_TIMEOUT);
+    DialResult dialled = m_modem->dial(digits, DIAL_TIMEOUT, [this] { return keep_waiting_for_modem(); });
     if (dialled == DialResult::device_gone) {
         close_modem("went away while dialling");
         return fail(line_error::CANT_GET_THROUGH, "modem " + device + " went away while dialling " + digits);
@@ -277,6 +349,10 @@ CallOutcome FaxLine::place_modem_call(const OutgoingCall& call, const std::strin
         m_modem->hang_up();
         ask_for_caller_id(*m_modem);
         switch (dialled) {
+        case DialResult::canceled:
+            outcome.cas_error = line_error::USER_CANCELED;
+            outcome.reason = m_abort ? "canceled" : "manager stopping";
+            return outcome;
         case DialResult::busy:
             return fail(line_error::CANT_GET_THROUGH, "number " + digits + " busy");
         case DialResult::no_answer:
@@ -327,7 +403,7 @@ void FaxLine::run_modem_session(bool answered, const FaxOptions& options, CallOu
         m_status.remote_ident = progress.remote_ident;
         m_status.connect_seconds = static_cast<int>(std::chrono::duration_cast<seconds>(now - started).count());
     };
-    WatchedSession session(*m_modem, options, answered, m_session_stop, watch);
+    WatchedSession session(*m_modem, options, answered, m_session_stop, watch, [this] { refuse_waiting_callers(); });
     ModemSessionEnd end = session.run();
     long long samples = std::chrono::duration_cast<milliseconds>(Clock::now() - started).count() * SAMPLE_RATE / 1000;
     if (end == ModemSessionEnd::device_gone)
@@ -336,6 +412,7 @@ void FaxLine::run_modem_session(bool answered, const FaxOptions& options, CallOu
         m_modem->hang_up();
         ask_for_caller_id(*m_modem);
     }
+    m_modem_probe_at = Clock::now() + IDLE_PROBE_INTERVAL;
     bool canceled = end == ModemSessionEnd::stopped;
     record_result(session.endpoint(), samples, canceled, m_modem_too_long, outcome);
     if (end == ModemSessionEnd::device_gone) {

@@ -117,6 +117,12 @@ Background::~Background()
     }
 }
 
+void Background::stop(int signal)
+{
+    if (m_pid > 0)
+        kill(m_pid, signal);
+}
+
 int Background::wait(int timeout_seconds)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);

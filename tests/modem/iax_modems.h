@@ -36,6 +36,8 @@ public:
     ~Background();
     // Waits for the exit: the exit code, or -1 on timeout (it is killed).
     int wait(int timeout_seconds);
+    // Sends `signal` to the program.
+    void stop(int signal);
 
 private:
     pid_t m_pid = -1;

@@ -105,9 +105,55 @@ bool log_within(const CasManager& manager, const std::string& text, int seconds)
     return false;
 }
 
+// Waits up to `seconds` for the selected board's hardware status to show
+// `action` (1 dial, 2 answer, 3 transmit, 7 disconnect).
+bool action_within(int action, int seconds)
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (decode_hardware_status().current_action == action)
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// The page `sent` (pageN.pbm) against a received PCX page.
+void expect_same_pcx_page(const fs::path& directory, int n, const std::string& pcx_bytes)
+{
+    fs::path pcx = directory / "got.pcx";
+    write_file(pcx, pcx_bytes);
+    expect_same_page(pbm_rows("cat '" + (directory / ("page" + std::to_string(n) + ".pbm")).string() + "'"),
+                     pbm_rows("pcxtoppm '" + pcx.string() + "' 2>/dev/null | ppmtopgm | pgmtopbm -threshold"));
+}
+
+// Boards whose modem events are fine faxes of drawn pages, without header
+// lines.
+class ModemTest : public Boards {
+protected:
+    // Submits a fax of `pages` pages (each `height` rows) to `number` from
+    // board `board`; the handle, or -1.
+    int send_fax(int board, const std::string& number, int pages = 1, int height = 400,
+                 std::uint8_t transfer = TRANSFER_FAX_FINE)
+    {
+        ControlFileHeader header;
+        header.event_type = EVENT_SEND;
+        header.transfer_type = transfer;
+        header.phone_number = number;
+        header.no_headers = 1;
+        std::vector<FileTransferRecord> records;
+        for (int n = 1; n <= pages; ++n) {
+            FileTransferRecord record;
+            record.file_type = FILE_TYPE_PCX;
+            record.file_path = pcx_page(n, height).string();
+            records.push_back(record);
+        }
+        return submit(board, header, records);
+    }
+};
+
 // A board on one modem of the pair: its SETTINGS name the modem, DIALPLAN
 // sends every number to it.
-class ModemBoards : public Boards {
+class ModemBoards : public ModemTest {
 protected:
     void SetUp() override
     {
@@ -138,6 +184,37 @@ protected:
         return board;
     }
 
+    // efax answering on modem `which` and storing what it receives as
+    // efax-in.001, .002, ... in the scratch directory.
+    std::unique_ptr<Background> efax_receiving(int which)
+    {
+        auto efax = std::make_unique<Background>(
+            std::vector<std::string> { "efax", "-d", m_modems.device(which), "-o1", "-iS0=1", "-w", "-x",
+                                       (m_modems.scratch() / "LCK..efax").string(), "-r", efax_received().string() },
+            m_modems.scratch() / "efax.log");
+        std::this_thread::sleep_for(1s);
+        return efax;
+    }
+    fs::path efax_received() const { return m_modems.scratch() / "efax-in"; }
+    std::string efax_log() const { return read_file(m_modems.scratch() / "efax.log"); }
+
+    // efax dialling from modem `which` with pages 1..count, one-dimensional
+    // G3 files made from netpbm's pages by efax's own converter efix.
+    std::unique_ptr<Background> efax_sending(int which, int count)
+    {
+        std::vector<std::string> args { "efax", "-d", m_modems.device(which), "-o1", "-x",
+                                        (m_modems.scratch() / "LCK..efax").string(), "-t", "5552001" };
+        for (int n = 1; n <= count; ++n) {
+            pcx_page(n);  // draws pageN.pbm
+            fs::path g3 = m_dir / ("page." + std::to_string(n));
+            RunResult made = run("/usr/bin/env", { "efix", "-i", "pbm", "-o", "tiffg3", "-n", g3.string(),
+                                                   (m_dir / ("page" + std::to_string(n) + ".pbm")).string() });
+            EXPECT_EQ(made.code, 0) << made.err;
+            args.push_back(g3.string());
+        }
+        return std::make_unique<Background>(args, m_modems.scratch() / "efax.log");
+    }
+
     IaxModemPair m_modems;
 };
 
@@ -145,11 +222,7 @@ TEST_F(ModemBoards, KssendFaxesFinePagesWithACoverPageToEfax)
 {
     CasManager* board = modem_board(1, 0);
     ASSERT_TRUE(board);
-    fs::path received = m_modems.scratch() / "efax-in";
-    Background efax({ "efax", "-d", m_modems.device(1), "-o1", "-iS0=1", "-w", "-x",
-                      (m_modems.scratch() / "LCK..efax").string(), "-r", received.string() },
-                    m_modems.scratch() / "efax.log");
-    std::this_thread::sleep_for(1s);
+    auto efax = efax_receiving(1);
 
     fs::path cover = m_dir / "COVER.TXT";
     write_file(cover, "Two pages over a modem.\r\n");
@@ -157,12 +230,12 @@ TEST_F(ModemBoards, KssendFaxesFinePagesWithACoverPageToEfax)
                                      "-f", "Smith", "-c", cover.string(), "-b", "1" });
     ASSERT_EQ(sent.code, 0) << sent.out << sent.err;
     QueuedEvent logged = wait_for_events(1, LOG, 1, 240).at(0);
-    EXPECT_EQ(logged.header.event_status, 0) << board->log() << read_file(m_modems.scratch() / "efax.log");
+    EXPECT_EQ(logged.header.event_status, 0) << board->log() << efax_log();
     EXPECT_EQ(logged.header.page_count, 3);
-    EXPECT_EQ(efax.wait(60), 0) << read_file(m_modems.scratch() / "efax.log");
+    EXPECT_EQ(efax->wait(60), 0) << efax_log();
 
-    auto page = [&](int n) { return received.string() + ".00" + std::to_string(n); };
-    ASSERT_TRUE(fs::exists(page(3))) << read_file(m_modems.scratch() / "efax.log");
+    auto page = [&](int n) { return efax_received().string() + ".00" + std::to_string(n); };
+    ASSERT_TRUE(fs::exists(page(3))) << efax_log();
     EXPECT_FALSE(fs::exists(page(4)));
     auto cover_rows = pbm_rows("tifftopnm '" + page(1) + "' 2>/dev/null");
     ASSERT_FALSE(cover_rows.empty());
@@ -179,20 +252,8 @@ TEST_F(ModemBoards, EfaxSendsTwoPagesThatKsrecvMovesOut)
 {
     CasManager* board = modem_board(1, 1);
     ASSERT_TRUE(board);
-    // efax sends one-dimensional G3 pages, one file each, made from
-    // netpbm's pages by its own converter efix.
-    std::vector<std::string> efax_args { "efax", "-d", m_modems.device(0), "-o1", "-x",
-                                         (m_modems.scratch() / "LCK..efax").string(), "-t", "5552001" };
-    for (int n = 1; n <= 2; ++n) {
-        pcx_page(n);  // draws pageN.pbm
-        fs::path g3 = m_dir / ("page." + std::to_string(n));
-        RunResult made = run("/usr/bin/env", { "efix", "-i", "pbm", "-o", "tiffg3", "-n", g3.string(),
-                                               (m_dir / ("page" + std::to_string(n) + ".pbm")).string() });
-        ASSERT_EQ(made.code, 0) << made.err;
-        efax_args.push_back(g3.string());
-    }
-    Background efax(efax_args, m_modems.scratch() / "efax.log");
-    EXPECT_EQ(efax.wait(240), 0) << read_file(m_modems.scratch() / "efax.log") << board->log();
+    auto efax = efax_sending(0, 2);
+    EXPECT_EQ(efax->wait(240), 0) << efax_log() << board->log();
 
     QueuedEvent received = wait_for_events(1, RECEIVED, 1, 60).at(0);
     EXPECT_EQ(received.header.event_status, 0) << board->log();
@@ -209,10 +270,7 @@ TEST_F(ModemBoards, EfaxSendsTwoPagesThatKsrecvMovesOut)
     ASSERT_EQ(got.size(), 2u);
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE("page " + std::to_string(n));
-        fs::path pcx = m_dir / "got.pcx";
-        write_file(pcx, got[static_cast<std::size_t>(n - 1)]);
-        expect_same_page(pbm_rows("cat '" + (m_dir / ("page" + std::to_string(n) + ".pbm")).string() + "'"),
-                         pbm_rows("pcxtoppm '" + pcx.string() + "' 2>/dev/null | ppmtopgm | pgmtopbm -threshold"));
+        expect_same_pcx_page(m_dir.path(), n, got[static_cast<std::size_t>(n - 1)]);
     }
     ASSERT_EQ(received.records.size(), 1u);
     EXPECT_FALSE(fs::exists(received.records[0].file_path)) << "moved out of the receive queue";
@@ -224,28 +282,16 @@ TEST_F(ModemBoards, AManualReceiveAnswersTheCallThatRings)
 {
     CasManager* board = modem_board(1, 1, 0);
     ASSERT_TRUE(board);
-    pcx_page(1);  // draws page1.pbm
-    fs::path g3 = m_dir / "page.1";
-    RunResult made = run("/usr/bin/env", { "efix", "-i", "pbm", "-o", "tiffg3", "-n", g3.string(),
-                                           (m_dir / "page1.pbm").string() });
-    ASSERT_EQ(made.code, 0) << made.err;
-    Background efax({ "efax", "-d", m_modems.device(0), "-o1", "-x", (m_modems.scratch() / "LCK..efax").string(), "-t",
-                      "5552001", g3.string() },
-                    m_modems.scratch() / "efax.log");
+    auto efax = efax_sending(0, 1);
     select_board(0xCB);
-    bool ringing = false;
-    for (int i = 0; i < 300 && !ringing; ++i) {
-        ringing = decode_hardware_status().current_action == 2;
-        std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(ringing) << board->log();
+    ASSERT_TRUE(action_within(2, 30)) << board->log();
     std::this_thread::sleep_for(7s);  // more rings, none answered
     std::uint16_t received = 0, cx = 0;
     cas_queue_status(RECEIVED, received, cx);
     EXPECT_EQ(received, 0) << "answered without being asked";
     RunResult manual = run("kssend", { "M", "-b", "1" });
     ASSERT_EQ(manual.code, 0) << manual.out << manual.err;
-    EXPECT_EQ(efax.wait(120), 0) << read_file(m_modems.scratch() / "efax.log") << board->log();
+    EXPECT_EQ(efax->wait(120), 0) << efax_log() << board->log();
     QueuedEvent fax = wait_for_events(1, RECEIVED, 1, 60).at(0);
     EXPECT_EQ(fax.header.page_count, 1) << board->log();
     EXPECT_EQ(wait_for_events(1, LOG, 1, 30).at(0).header.event_status, 0) << board->log();
@@ -256,15 +302,7 @@ TEST_F(ModemBoards, OneManagerFaxesAnotherOverThePair)
     CasManager* caller = modem_board(1, 0);
     CasManager* called = modem_board(2, 1, 2);
     ASSERT_TRUE(caller && called);
-    ControlFileHeader header;
-    header.event_type = EVENT_SEND;
-    header.transfer_type = TRANSFER_FAX_FINE;
-    header.phone_number = "5552001";
-    header.no_headers = 1;
-    FileTransferRecord record;
-    record.file_type = FILE_TYPE_PCX;
-    record.file_path = pcx_page(1).string();
-    ASSERT_GT(submit(1, header, { record }), 0);
+    ASSERT_GT(send_fax(1, "5552001"), 0);
 
     QueuedEvent sent = wait_for_events(1, LOG, 1, 240).at(0);
     EXPECT_EQ(sent.header.event_status, 0) << caller->log() << called->log();
@@ -277,10 +315,7 @@ TEST_F(ModemBoards, OneManagerFaxesAnotherOverThePair)
     EXPECT_EQ(received.header.phone_number, "5552000") << called->log();
     std::vector<std::string> pages = dcx_pages(received_file(2, received.handle));
     ASSERT_EQ(pages.size(), 1u);
-    fs::path pcx = m_dir / "got.pcx";
-    write_file(pcx, pages[0]);
-    expect_same_page(pbm_rows("cat '" + (m_dir / "page1.pbm").string() + "'"),
-                     pbm_rows("pcxtoppm '" + pcx.string() + "' 2>/dev/null | ppmtopgm | pgmtopbm -threshold"));
+    expect_same_pcx_page(m_dir.path(), 1, pages[0]);
 }
 
 // The far board has auto answer off: its modem rings, it shows the call
@@ -291,22 +326,9 @@ TEST_F(ModemBoards, AnUnansweredCallIsCantGetThroughAndDialledAgain)
     CasManager* caller = modem_board(1, 0, 1, 1, "&FS7=20");
     CasManager* called = modem_board(2, 1, 0);
     ASSERT_TRUE(caller && called);
-    ControlFileHeader header;
-    header.event_type = EVENT_SEND;
-    header.transfer_type = TRANSFER_FAX_FINE;
-    header.phone_number = "5552001";
-    header.no_headers = 1;
-    FileTransferRecord record;
-    record.file_type = FILE_TYPE_PCX;
-    record.file_path = pcx_page(1).string();
-    ASSERT_GT(submit(1, header, { record }), 0);
+    ASSERT_GT(send_fax(1, "5552001"), 0);
     select_board(0xCC);
-    bool ringing = false;
-    for (int i = 0; i < 300 && !ringing; ++i) {
-        ringing = decode_hardware_status().current_action == 2;
-        std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_TRUE(ringing) << "the called board shows the ringing call" << called->log();
+    EXPECT_TRUE(action_within(2, 30)) << "the called board shows the ringing call" << called->log();
     EXPECT_TRUE(log_within(*caller, "no answer from 5552001; retry 1 of 1", 120)) << caller->log();
     EXPECT_EQ(wait_for_events(1, PENDING, 1, 5).size(), 1u);
     std::uint16_t received = 0, cx = 0;
@@ -314,36 +336,79 @@ TEST_F(ModemBoards, AnUnansweredCallIsCantGetThroughAndDialledAgain)
     EXPECT_EQ(received, 0);
 }
 
+// Nobody picks up at the far modem, so the dial lasts: status requests are
+// answered meanwhile, and an abort ends the dial at once, with the code an
+// abort has on the exchange.
+TEST_F(ModemBoards, AnAbortEndsADialAtOnceAndStatusIsAnsweredDuringIt)
+{
+    CasManager* board = modem_board(1, 0);
+    CasManager* far_end = modem_board(2, 1, 0);
+    ASSERT_TRUE(board && far_end);
+    ASSERT_GT(send_fax(1, "5552001"), 0);
+    ASSERT_TRUE(log_shows(*board, "dialling 5552001")) << board->log();
+    std::this_thread::sleep_for(3s);
+    select_board(0xCB);
+    for (int i = 0; i < 3; ++i) {
+        auto asked = std::chrono::steady_clock::now();
+        EventStatusBytes bytes {};
+        ASSERT_TRUE(cas_event_status(bytes).ok());
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "a status request waited for the dial";
+        EXPECT_EQ(decode_event_status(bytes).header.phone_number, "5552001");
+        EXPECT_EQ(decode_hardware_status().current_action, 1) << "dialling";
+        std::this_thread::sleep_for(500ms);
+    }
+    std::uint16_t logged = 0, cx = 0;
+    cas_queue_status(LOG, logged, cx);
+    ASSERT_EQ(logged, 0) << "the far end answered or the dial failed: " << board->log();
+
+    auto aborted = std::chrono::steady_clock::now();
+    ASSERT_TRUE(cas_abort_event().ok());
+    QueuedEvent ended = wait_for_events(1, LOG, 1, 10).at(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - aborted, 3s) << board->log();
+    EXPECT_EQ(ended.header.event_status, -static_cast<int>(cas_value(CasCode::user_canceled))) << board->log();
+    EXPECT_FALSE(board->exited());
+}
+
+// The receiving efax is stopped in the middle of a page, hangs up, and its
+// modem drops the call: the event ends as a dropped call does on the
+// exchange, is not dialled again, and the board's next call goes through.
+TEST_F(ModemBoards, AFarEndThatHangsUpMidPageFailsTheEventAndTheNextCallWorks)
+{
+    CasManager* board = modem_board(1, 0, 1, 1);
+    ASSERT_TRUE(board);
+    {
+        auto efax = efax_receiving(1);
+        ASSERT_GT(send_fax(1, "5552001", 2, 2000), 0);
+        select_board(0xCB);
+        ASSERT_TRUE(action_within(3, 90)) << board->log() << efax_log();
+        std::this_thread::sleep_for(3s);
+        efax->stop(SIGTERM);
+        EXPECT_GE(efax->wait(30), 0) << efax_log();
+    }
+    QueuedEvent broken = wait_for_events(1, LOG, 1, 90).at(0);
+    EXPECT_EQ(broken.header.event_status, -static_cast<int>(cas_value(CasCode::line_disconnected))) << board->log();
+    EXPECT_EQ(wait_for_events(1, PENDING, 0, 1).size(), 0u) << "a broken call is not dialled again";
+    EXPECT_FALSE(board->exited());
+
+    // The modem is ready for the next call.
+    std::this_thread::sleep_for(5s);
+    auto efax = efax_receiving(1);
+    ASSERT_GT(send_fax(1, "5552001"), 0);
+    std::vector<QueuedEvent> logged = wait_for_events(1, LOG, 2, 240);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged.back().header.event_status, 0) << board->log() << efax_log();
+    EXPECT_EQ(efax->wait(60), 0) << efax_log();
+}
+
 TEST_F(ModemBoards, ModemKilledMidCallFailsTheEventAndTheManagerServesOn)
 {
     CasManager* board = modem_board(1, 0);
     ASSERT_TRUE(board);
-    fs::path received = m_modems.scratch() / "efax-in";
-    Background efax({ "efax", "-d", m_modems.device(1), "-o1", "-iS0=1", "-w", "-x",
-                      (m_modems.scratch() / "LCK..efax").string(), "-r", received.string() },
-                    m_modems.scratch() / "efax.log");
-    std::this_thread::sleep_for(1s);
-    ControlFileHeader header;
-    header.event_type = EVENT_SEND;
-    header.transfer_type = TRANSFER_FAX_FINE;
-    header.phone_number = "5552001";
-    header.no_headers = 1;
-    std::vector<FileTransferRecord> records;
-    for (int n = 1; n <= 3; ++n) {
-        FileTransferRecord record;
-        record.file_type = FILE_TYPE_PCX;
-        record.file_path = pcx_page(n, 2000).string();
-        records.push_back(record);
-    }
-    ASSERT_GT(submit(1, header, records), 0);
+    auto efax = efax_receiving(1);
+    ASSERT_GT(send_fax(1, "5552001", 3, 2000), 0);
     // Into the pages: the hardware status says the board transmits.
     select_board(0xCB);
-    bool transmitting = false;
-    for (int i = 0; i < 600 && !transmitting; ++i) {
-        transmitting = decode_hardware_status().current_action == 3;
-        std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(transmitting) << board->log();
+    ASSERT_TRUE(action_within(3, 60)) << board->log();
     std::this_thread::sleep_for(2s);
     m_modems.kill_modem(0);
 
@@ -452,7 +517,7 @@ private:
 };
 
 // Boards on a modem the test plays: no line time, and every fault on demand.
-class PtyModemBoard : public Boards {
+class PtyModemBoard : public ModemTest {
 protected:
     void SetUp() override
     {
@@ -467,6 +532,8 @@ protected:
         m_modem.reset();
     }
 
+    // Board 1 on the modem for numbers that begin with 9, on the exchange
+    // as 5551001 for the rest.
     CasManager* board(int retries = 0)
     {
         fs::path cas = m_dir / "board1";
@@ -475,21 +542,10 @@ protected:
         ManagerConfig config;
         config.ring_count = 1;
         config.dial_retries = static_cast<std::uint8_t>(retries);
-        return start_board(1, config, {}, "9 modem\n");
+        return start_board(1, config, { "-n", "5551001" }, "9 modem\n");
     }
 
-    int send_to(const std::string& number)
-    {
-        ControlFileHeader header;
-        header.event_type = EVENT_SEND;
-        header.transfer_type = TRANSFER_FAX_STANDARD;
-        header.phone_number = number;
-        header.no_headers = 1;
-        FileTransferRecord record;
-        record.file_type = FILE_TYPE_PCX;
-        record.file_path = pcx_page(1).string();
-        return submit(1, header, { record });
-    }
+    int send_to(const std::string& number) { return send_fax(1, number, 1, 400, TRANSFER_FAX_STANDARD); }
 
     std::string lock_path() const { return uucp_lock_path(DEFAULT_LOCK_DIRECTORY, m_device.string()); }
 
@@ -589,6 +645,70 @@ TEST_F(PtyModemBoard, AnUnpluggedModemIsOpenedAgainWhenItIsBackWithoutABusyLoop)
     EXPECT_EQ(logged.header.event_status, CANT_GET_THROUGH) << manager->log();
     EXPECT_EQ(m_modem->dials(), 1);
     EXPECT_FALSE(manager->exited());
+}
+
+// The modem is missing: its event waits, and a fax to a board on the
+// exchange queued behind it goes out meanwhile. Once the modem is back the
+// waiting event is dialled.
+TEST_F(PtyModemBoard, AnEventForAMissingModemHoldsUpNoOther)
+{
+    m_modem->unplug();
+    CasManager* manager = board();
+    ManagerConfig answering;
+    answering.ring_count = 1;
+    CasManager* other = start_board(2, answering, { "-n", "5551002" });
+    ASSERT_TRUE(manager && other);
+    ASSERT_TRUE(log_shows(*manager, m_device.string())) << manager->log();
+    int waiting = send_to("9555");
+    ASSERT_GT(waiting, 0);
+    std::this_thread::sleep_for(2s);  // due, and passed over
+    int local = send_to("5551002");
+    ASSERT_GT(local, 0);
+
+    QueuedEvent sent = wait_for_events(1, LOG, 1, 60).at(0);
+    EXPECT_EQ(sent.handle, local) << manager->log();
+    EXPECT_EQ(sent.header.event_status, 0) << manager->log() << other->log();
+    EXPECT_EQ(wait_for_events(2, RECEIVED, 1, 10).size(), 1u) << other->log();
+    std::vector<QueuedEvent> pending = wait_for_events(1, PENDING, 1, 1);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].handle, waiting);
+    EXPECT_EQ(m_modem->dials(), 0);
+
+    m_modem->set_dial_reply("BUSY");
+    m_modem->plug_in();
+    std::vector<QueuedEvent> logged = wait_for_events(1, LOG, 2, 20);
+    ASSERT_EQ(logged.size(), 2u) << manager->log();
+    EXPECT_EQ(logged.back().handle, waiting);
+    EXPECT_EQ(logged.back().header.event_status, CANT_GET_THROUGH) << manager->log();
+    EXPECT_EQ(m_modem->dials(), 1);
+}
+
+// A modem that stops answering while idle (its device still there) is found
+// by the idle check without a call: logged once, shown as out of order, and
+// opened again once it answers. The idle board costs next to no CPU.
+TEST_F(PtyModemBoard, AnIdleModemThatFallsSilentIsFoundAndOpenedAgain)
+{
+    CasManager* manager = board();
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(log_shows(*manager, "ready: Class 1")) << manager->log();
+    long before = cpu_ticks(manager->pid());
+    m_modem->set_silent(true);
+    std::string fault = m_device.string() + ": does not answer AT";
+    EXPECT_TRUE(log_within(*manager, fault, 90)) << manager->log();
+    long spent = cpu_ticks(manager->pid()) - before;
+    EXPECT_LT(spent, sysconf(_SC_CLK_TCK) / 2) << "CPU ticks while idle";
+    select_board(0xCB);
+    EXPECT_EQ(decode_hardware_status().current_action, 7) << "the line shows as disconnected";
+    ASSERT_GT(send_to("9555"), 0);
+
+    m_modem->set_silent(false);
+    m_modem->set_dial_reply("BUSY");
+    QueuedEvent logged = wait_for_events(1, LOG, 1, 45).at(0);
+    EXPECT_EQ(logged.header.event_status, CANT_GET_THROUGH) << manager->log();
+    std::string log = manager->log();
+    std::size_t first = log.find(fault);
+    EXPECT_EQ(log.find(fault, first + 1), std::string::npos) << "the fault is logged once: " << log;
+    EXPECT_EQ(m_modem->dials(), 1);
 }
 
 TEST_F(PtyModemBoard, AStaleLockIsTakenOverAndALiveOneIsLeftAlone)

@@ -83,7 +83,7 @@ ModemSessionEnd answer_and_receive(FaxModem& modem, const FaxOptions& options, i
     auto deadline = std::chrono::steady_clock::now() + 60s;
     while (event != ModemResult::ring && std::chrono::steady_clock::now() < deadline)
         event = modem.wait_idle(1000ms, caller);
-    if (event != ModemResult::ring || !modem.answer(60s)) {
+    if (event != ModemResult::ring || modem.answer(60s) != DialResult::connected) {
         trouble = "no call to answer";
         return ModemSessionEnd::line_lost;
     }

@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         while (event != ModemResult::ring && Steady::now() < deadline && !stop_requested)
             event = modem.wait_idle(500ms, caller);
         call_start = Steady::now();
-        connected = event == ModemResult::ring && modem.answer(60s);
+        connected = event == ModemResult::ring && modem.answer(60s) == DialResult::connected;
         if (!connected)
             std::fprintf(stderr, "kestro-modem-fax: no call answered\n");
     }

@@ -162,6 +162,7 @@ void ClassOneSession::tick()
         m_last_tick += std::chrono::microseconds(static_cast<long long>(samples) * 1000000 / SAMPLE_RATE);
         t30_timer_update(m_endpoint->t30(), samples);
     }
+    between_steps();
 }
 
 void ClassOneSession::step_complete()

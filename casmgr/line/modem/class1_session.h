@@ -61,6 +61,11 @@ public:
     void set_transmit(int modem, int bit_rate, int short_train, bool hdlc) override;
     void send_hdlc(const std::uint8_t* frame, int length) override;
 
+protected:
+    // Called between the session's steps (at least every few tens of
+    // milliseconds) for the owner's brief chores; it must not block.
+    virtual void between_steps() {}
+
 private:
     struct Mode {
         int modem = 0;  // T30_MODEM_*

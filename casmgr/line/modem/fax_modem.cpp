@@ -8,6 +8,12 @@ namespace {
 using std::chrono::milliseconds;
 constexpr milliseconds COMMAND_TIMEOUT { 5000 };
 constexpr std::size_t NUMBER_MAX = 40;
+// How often a dial or an answer in progress looks at `keep_waiting`.
+constexpr milliseconds WAIT_SLICE { 100 };
+constexpr milliseconds PROBE_TIMEOUT { 3000 };
+// A modem stopped in its dialling says so at once; the hang-up that follows
+// drops the line in any case.
+constexpr milliseconds CANCEL_TIMEOUT { 1000 };
 
 } // namespace
 
@@ -116,13 +122,39 @@ bool FaxModem::initialise(bool reset, std::string& error)
     return true;
 }
 
-DialResult FaxModem::dial(const std::string& number, std::chrono::seconds timeout)
+ModemResult FaxModem::wait_for_line(const std::string& command, std::chrono::seconds timeout,
+                                    const KeepWaiting& keep_waiting, bool& canceled)
+{
+    canceled = false;
+    auto deadline = Clock::now() + timeout;
+    if (!m_channel.send_command(command, Clock::now() + COMMAND_TIMEOUT))
+        return m_port.is_open() ? ModemResult::timeout : ModemResult::gone;
+    for (;;) {
+        if (keep_waiting && !keep_waiting()) {
+            canceled = true;
+            m_channel.cancel_receive(CANCEL_TIMEOUT);
+            return ModemResult::timeout;
+        }
+        auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return ModemResult::timeout;
+        ModemReply reply = m_channel.wait_result(std::min(left, WAIT_SLICE));
+        // A RING while dialling or answering belongs to the call in hand.
+        if (reply.result != ModemResult::timeout && reply.result != ModemResult::ring)
+            return reply.result;
+    }
+}
+
+DialResult FaxModem::dial(const std::string& number, std::chrono::seconds timeout, const KeepWaiting& keep_waiting)
 {
     std::string dialled = m_settings.dial_prefix + number;
     if (!valid_dial_string(dialled))
         return DialResult::bad_number;
-    ModemReply reply = m_channel.command("DT" + dialled, timeout);
-    switch (reply.result) {
+    bool canceled = false;
+    ModemResult result = wait_for_line("DT" + dialled, timeout, keep_waiting, canceled);
+    if (canceled)
+        return DialResult::canceled;
+    switch (result) {
     case ModemResult::connect: return DialResult::connected;
     case ModemResult::busy: return DialResult::busy;
     case ModemResult::no_answer:
@@ -134,9 +166,28 @@ DialResult FaxModem::dial(const std::string& number, std::chrono::seconds timeou
     }
 }
 
-bool FaxModem::answer(std::chrono::seconds timeout)
+DialResult FaxModem::answer(std::chrono::seconds timeout, const KeepWaiting& keep_waiting)
 {
-    return m_channel.command("A", timeout).result == ModemResult::connect;
+    bool canceled = false;
+    ModemResult result = wait_for_line("A", timeout, keep_waiting, canceled);
+    if (canceled)
+        return DialResult::canceled;
+    switch (result) {
+    case ModemResult::connect: return DialResult::connected;
+    case ModemResult::gone: return DialResult::device_gone;
+    default: return DialResult::no_carrier;
+    }
+}
+
+ModemResult FaxModem::probe(int& rings)
+{
+    // A second try forgives one lost reply.
+    ModemReply reply;
+    for (int attempt = 0; attempt < 2 && reply.result == ModemResult::timeout; ++attempt) {
+        reply = m_channel.command("", PROBE_TIMEOUT);
+        rings += static_cast<int>(std::count(reply.lines.begin(), reply.lines.end(), "RING"));
+    }
+    return reply.result;
 }
 
 ModemResult FaxModem::wait_idle(std::chrono::milliseconds timeout, std::string& caller_number)

@@ -7,6 +7,7 @@
 #include "uucp_lock.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 struct ModemSettings {
@@ -21,7 +22,11 @@ struct ModemSettings {
 // waits that modems know. Anything else could smuggle another AT command.
 bool valid_dial_string(const std::string& text);
 
-enum class DialResult { connected, busy, no_answer, no_dialtone, no_carrier, error, device_gone, bad_number };
+enum class DialResult { connected, busy, no_answer, no_dialtone, no_carrier, error, device_gone, bad_number, canceled };
+
+// Asked at short intervals while a dial or an answer waits for the line:
+// false ends the wait at once (the call is cancelled). Empty: wait on.
+using KeepWaiting = std::function<bool()>;
 
 class FaxModem {
 public:
@@ -36,9 +41,13 @@ public:
     ModemChannel& channel() { return m_channel; }
     const std::string& device() const { return m_settings.serial.device; }
 
-    DialResult dial(const std::string& number, std::chrono::seconds timeout);
-    // Answers the call that rings: true once the fax carrier is up.
-    bool answer(std::chrono::seconds timeout);
+    DialResult dial(const std::string& number, std::chrono::seconds timeout, const KeepWaiting& keep_waiting = {});
+    // Answers the call that rings: connected once the fax carrier is up,
+    // canceled when `keep_waiting` said so, else what ended the wait.
+    DialResult answer(std::chrono::seconds timeout, const KeepWaiting& keep_waiting = {});
+    // Asks the idle modem AT: OK while it works. Rings that arrive
+    // meanwhile are counted in `rings`.
+    ModemResult probe(int& rings);
     // Waits for something from the modem while idle: a RING (with the
     // caller's number when the modem reports one) or the device's loss.
     ModemResult wait_idle(std::chrono::milliseconds timeout, std::string& caller_number);
@@ -48,6 +57,11 @@ public:
 
 private:
     bool initialise(bool reset, std::string& error);
+    // Sends ATD or ATA and waits for its result, asking `keep_waiting`
+    // between short reads; a cancelled wait is broken off with a character,
+    // as any modem stops dialling or answering on one.
+    ModemResult wait_for_line(const std::string& command, std::chrono::seconds timeout,
+                              const KeepWaiting& keep_waiting, bool& canceled);
 
     ModemSettings m_settings;
     UucpLock m_lock;
