@@ -1,5 +1,6 @@
 // PCX pages and DCX documents: decoding with every length checked, and our
 // own 1-bit run-length writer.
+#include "page_export.h"
 #include "page_tools.h"
 
 #include "bytes.h"
@@ -362,13 +363,5 @@ PageStatus write_dcx_fd(int fd, const std::vector<Bitmap>& pages)
 
 PageStatus write_dcx_file(const std::string& path, const std::vector<Bitmap>& pages)
 {
-    auto temp = create_temp_beside(path);
-    if (!temp.ok())
-        return temp.error();
-    std::vector<std::uint8_t> bytes = encode_dcx(pages);
-    if (PageStatus status = write_all_bytes(temp.value().fd, bytes); !status.ok()) {
-        discard_temp(temp.value());
-        return status;
-    }
-    return commit_temp(temp.value(), path);
+    return write_file_atomically(path, encode_dcx(pages));
 }

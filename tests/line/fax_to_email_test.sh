@@ -9,6 +9,10 @@ set -u
 source_dir=$1
 bin_dir=$2
 script=$source_dir/examples/fax-to-email
+# Deadlines: for a concurrent run of this test to finish with the mail
+# server, and for postfix to start.
+LOCK_WAIT_SECONDS=150
+POSTFIX_START_SECONDS=60
 
 # A missing prerequisite skips the test (77), or fails it under CI.
 missing() {
@@ -21,7 +25,7 @@ fail() {
     exit 1
 }
 
-for tool in postfix postconf sendmail pdftoppm python3 base64 pbmtext ppmtopcx; do
+for tool in postfix postconf sendmail flock timeout pdftoppm python3 base64 pbmtext ppmtopcx; do
     command -v "$tool" >/dev/null 2>&1 || missing "$tool is not installed (scripts/deps.sh installs it)"
 done
 [ "$(id -u)" -eq 0 ] || missing "starting postfix needs root"
@@ -40,6 +44,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# An interrupted run cleans up too: postfix stopped and its settings restored.
+trap 'exit 1' HUP INT TERM
 
 # 1. The script alone: what reaches sendmail.
 cat >"$work/fake-sendmail" <<EOF
@@ -77,7 +83,14 @@ assert message["Subject"] == "Fax from EVIL??Bcc: root (5551001?X-Evil: 1), 2 pa
 EOF
 echo "ok: the script keeps the caller's text inside the Subject"
 
-# 2. A real mail server for local delivery only.
+# 2. A real mail server for local delivery only. The machine has one postfix
+# and one mailbox: a run of this test from another build tree must not start,
+# reconfigure or stop it under this one, so the rest of the test holds a lock
+# (released when this shell ends, however it ends). Nothing started from here
+# on keeps the lock's descriptor.
+exec 9>/run/kestro-fax-to-email.lock || fail "cannot open /run/kestro-fax-to-email.lock"
+flock -w "$LOCK_WAIT_SECONDS" 9 ||
+    fail "another run of this test held the mail server for $LOCK_WAIT_SECONDS s"
 if postfix status >/dev/null 2>&1; then
     echo "postfix is running already; using it as it is configured"
 else
@@ -87,7 +100,11 @@ else
         "relay_transport = error:local delivery only" "relayhost =" \
         'mydestination = localhost, $myhostname, localhost.localdomain' || fail "postconf failed"
     started_postfix=yes
-    postfix start >/dev/null 2>&1 || fail "postfix does not start"
+    # postfix start returns once the master has initialised or failed; on a
+    # loaded machine that takes a while, so it gets its own deadline.
+    timeout "$POSTFIX_START_SECONDS" postfix start >"$work/postfix-start.log" 2>&1 9>&- ||
+        fail "postfix did not start within $POSTFIX_START_SECONDS s: $(cat "$work/postfix-start.log")"
+    postfix status >/dev/null 2>&1 || fail "postfix start succeeded but postfix is not running"
 fi
 mailbox=/var/mail/nobody
 before=$(stat -c %s "$mailbox" 2>/dev/null || echo 0)
@@ -99,9 +116,9 @@ printf 'to = nobody\ndcxexport = %s/dcxexport\n' "$bin_dir" >"$work/fax-to-email
 export FAX_TO_EMAIL_SETTINGS="$work/fax-to-email.conf"
 printf 'reception_command = %s\n' "$script" >"$work/board2/SETTINGS"
 chmod 600 "$work/board2/SETTINGS"
-"$bin_dir/casmgr" -b 1 -d "$work/board1/" -n 5551001 2>"$work/board1.log" &
+"$bin_dir/casmgr" -b 1 -d "$work/board1/" -n 5551001 2>"$work/board1.log" 9>&- &
 managers="$managers $!"
-"$bin_dir/casmgr" -b 2 -d "$work/board2/" -n 5551002 2>"$work/board2.log" &
+"$bin_dir/casmgr" -b 2 -d "$work/board2/" -n 5551002 2>"$work/board2.log" 9>&- &
 managers="$managers $!"
 for socket in cas-CB.sock cas-CC.sock; do
     for _ in $(seq 100); do [ -S "$CASMGR_RUNDIR/$socket" ] && break; sleep 0.1; done

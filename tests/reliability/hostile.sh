@@ -3,16 +3,9 @@
 # times (default 5) to shake out timing, and the fuzz corpus of the request
 # decoder replayed through a live manager's socket.
 set -u
-root=$KESTRO_ROOT
-build=$root/build
+source "$KESTRO_ROOT/tests/reliability/gtest_rounds.sh"
 rounds=${HOSTILE_ROUNDS:-5}
-cmake --build "$build" -j2 --target reliability_hostile_test rel_client casmgr >/dev/null || { echo "hostile: build failed"; exit 1; }
-"$build/tests/reliability_hostile_test" --gtest_repeat="$rounds" --gtest_brief=1 --gtest_output=xml:"$build/hostile.xml" \
-    >"$build/hostile.log" 2>&1
-code=$?
-tail -5 "$build/hostile.log"
-cases=$(grep -c '<testcase' "$build/hostile.xml")
-failures=$(grep -c '<failure' "$build/hostile.xml")
+run_gtest_rounds hostile "$rounds" reliability_hostile_test rel_client casmgr
 # Bad inputs per round: 3 other-user clients, 4 planted names in 3 queues and a
 # swapped data file, 6 bad destinations, 16 lying control files, 3 stalled
 # or flooding clients, 1000 connections; from neighbours: 600 connections of

@@ -5,6 +5,7 @@
 // reaches the log and the tools' output only as printable text.
 #include "line_link.h"
 #include "peer_address.h"
+#include "ports.h"
 #include "seed.h"
 #include "t38_managers.h"
 #include "udptl.h"
@@ -23,11 +24,6 @@ namespace t38_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::uint16_t base_port()
-{
-    return static_cast<std::uint16_t>(21000 + ::getpid() % 20000);
-}
 
 long long ms_since(Clock::time_point start)
 {
@@ -153,8 +149,9 @@ protected:
     // of `route_extra` names it; "files" lets it send files).
     CasManager* target(const std::string& route_extra = "")
     {
-        m_port = base_port();
-        return board(1, m_port, "9 t38 127.0.0.1:" + std::to_string(m_port + 1) + " " + route_extra + "\n");
+        m_port = test_port();
+        m_far_port = test_port();
+        return board(1, m_port, "9 t38 127.0.0.1:" + std::to_string(m_far_port) + " " + route_extra + "\n");
     }
 
     // Calls the board, is answered and tells `infos`; the call kind last.
@@ -200,6 +197,7 @@ protected:
     }
 
     std::uint16_t m_port = 0;
+    std::uint16_t m_far_port = 0;  // where board 1 routes calls
 };
 
 // A caller that sends its setup and then nothing, or trickles its setup a
@@ -291,7 +289,7 @@ TEST_F(PeersTest, FileTransfersFromTheNetworkAreOffByDefaultAndCannotTakeFaxName
             EXPECT_FALSE(record.file_path.ends_with("/" + fax_name)) << record.file_path << " took a fax's name";
 
     // A genuine fax from another manager lands under today's first fax name.
-    ASSERT_TRUE(board(2, static_cast<std::uint16_t>(m_port + 1), "9 t38 127.0.0.1:" + std::to_string(m_port) + "\n"));
+    ASSERT_TRUE(board(2, m_far_port, "9 t38 127.0.0.1:" + std::to_string(m_port) + "\n"));
     ASSERT_GE(send_pages(2, "9001", 1), 0);
     events = wait_for_events(1, RECEIVED, 2, 60);
     ASSERT_EQ(events.size(), 2u);
@@ -412,7 +410,7 @@ TEST_F(PeersTest, OneSpoofedDatagramDoesNotEndAT38Call)
     REQUIRE_PREREQUISITE(sniffer >= 0 && spoofer >= 0, "no raw sockets here");
     Fd sniff(sniffer), spoof(spoofer);
 
-    std::uint16_t port_a = base_port(), port_b = static_cast<std::uint16_t>(base_port() + 1);
+    std::uint16_t port_a = test_port(), port_b = test_port();
     ASSERT_TRUE(board(1, port_a, "9 t38 127.0.0.1:" + std::to_string(port_b) + "\n"));
     ASSERT_TRUE(board(2, port_b, "9 t38 127.0.0.1:" + std::to_string(port_a) + "\n"));
     constexpr int PAGES = 5;

@@ -6,6 +6,7 @@
 #include "line_errors.h"
 #include "manager.h"
 #include "udptl_channel.h"
+#include "ports.h"
 #include "prerequisites.h"
 
 #include <gtest/gtest.h>
@@ -18,24 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A port free for both TCP and UDP on this host just now.
-std::uint16_t free_port()
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        Fd tcp(::socket(AF_INET, SOCK_STREAM, 0));
-        sockaddr_in any {};
-        any.sin_family = AF_INET;
-        socklen_t length = sizeof any;
-        if (::bind(tcp.get(), reinterpret_cast<sockaddr*>(&any), sizeof any) != 0
-            || ::getsockname(tcp.get(), reinterpret_cast<sockaddr*>(&any), &length) != 0)
-            continue;
-        Fd udp(bind_udp_socket(AF_INET, ntohs(any.sin_port)));
-        if (udp.get() >= 0)
-            return ntohs(any.sin_port);
-    }
-    return 0;
-}
 
 DialPlan plan(const std::string& text)
 {
@@ -85,7 +68,7 @@ TEST_P(T38LossyNetwork, EveryPageArrivesPixelForPixel)
 {
     const LossCase& c = GetParam();
     make_fax_tiff(m_pages / "sent.tif", 3, true);
-    std::uint16_t caller_port = free_port(), called_port = free_port();
+    std::uint16_t caller_port = test_port(), called_port = test_port();
     ASSERT_NE(caller_port, called_port);
     LineSettings caller_settings = settings("T38 ONE", caller_port, "7 t38 127.0.0.1:" + std::to_string(called_port));
     LineSettings called_settings = settings("T38 TWO", called_port, "* t38 127.0.0.1:" + std::to_string(caller_port));
@@ -156,7 +139,7 @@ TEST_F(T38Lines, PeersCanBeIpv6Hosts)
         && ::bind(probe.get(), reinterpret_cast<const sockaddr*>(&loopback.storage), loopback.length) == 0;
     REQUIRE_PREREQUISITE(ipv6, "no IPv6 loopback here");
     make_fax_tiff(m_pages / "sent.tif", 1, false);
-    std::uint16_t caller_port = free_port(), called_port = free_port();
+    std::uint16_t caller_port = test_port(), called_port = test_port();
     FaxLine caller(settings("SIX ONE", caller_port, "* t38 [::1]:" + std::to_string(called_port)));
     FaxLine called(settings("SIX TWO", called_port, "* t38 [::1]:" + std::to_string(caller_port)));
     ASSERT_TRUE(caller.start(error)) << error;
@@ -175,7 +158,7 @@ TEST_F(T38Lines, PeersCanBeIpv6Hosts)
 TEST_F(T38Lines, AHostOutsideTheDialPlanIsNotAnswered)
 {
     make_fax_tiff(m_pages / "sent.tif", 1, false);
-    std::uint16_t caller_port = free_port(), called_port = free_port();
+    std::uint16_t caller_port = test_port(), called_port = test_port();
     FaxLine caller(settings("ONE", caller_port, "* t38 127.0.0.1:" + std::to_string(called_port)));
     FaxLine called(settings("TWO", called_port, "* t38 127.0.0.2:" + std::to_string(caller_port)));
     std::string error;
@@ -195,7 +178,7 @@ TEST_F(T38Lines, AHostOutsideTheDialPlanIsNotAnswered)
 
 TEST_F(T38Lines, APeerThatIsNotThereCannotBeReached)
 {
-    std::uint16_t nobody = free_port();
+    std::uint16_t nobody = test_port();
     FaxLine caller(settings("ONE", 0, "5 t38 127.0.0.1:" + std::to_string(nobody)));
     std::string error;
     ASSERT_TRUE(caller.start(error)) << error;
@@ -212,7 +195,7 @@ TEST_F(T38Lines, APeerThatIsNotThereCannotBeReached)
 TEST_F(T38Lines, ANetworkThatLosesMostPacketsFailsTheCall)
 {
     make_fax_tiff(m_pages / "sent.tif", 2, false);
-    std::uint16_t caller_port = free_port(), called_port = free_port();
+    std::uint16_t caller_port = test_port(), called_port = test_port();
     LineSettings caller_settings = settings("ONE", caller_port, "* t38 127.0.0.1:" + std::to_string(called_port));
     LineSettings called_settings = settings("TWO", called_port, "* t38 127.0.0.1:" + std::to_string(caller_port));
     caller_settings.t38_loss = LossModel { 0.9, 0.0, 5 };
@@ -240,7 +223,7 @@ TEST_F(T38Lines, ACallCutMidwayEndsWithACasErrorAtBothEnds)
     make_fax_tiff(m_pages / "sent.tif", 2, true);
     for (bool abort_at_caller : { true, false }) {
         SCOPED_TRACE(abort_at_caller ? "abort at the caller" : "the called line stops");
-        std::uint16_t caller_port = free_port(), called_port = free_port();
+        std::uint16_t caller_port = test_port(), called_port = test_port();
         LineSettings caller_settings = settings("ONE", caller_port, "* t38 127.0.0.1:" + std::to_string(called_port));
         LineSettings called_settings = settings("TWO", called_port, "* t38 127.0.0.1:" + std::to_string(caller_port));
         caller_settings.real_time = true;  // the called line keeps the caller's clock

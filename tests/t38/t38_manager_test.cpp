@@ -1,29 +1,15 @@
 // Two managers on loopback faxing each other over T.38, as they would on two
 // hosts: the same log entries, station IDs and receive queue as local calls.
 #include "cas_errors.h"
+#include "ports.h"
 #include "t38_managers.h"
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace t38_test {
 namespace {
 
-std::uint16_t free_port()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in any {};
-    any.sin_family = AF_INET;
-    socklen_t length = sizeof any;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&any), &length);
-    ::close(fd);
-    return ntohs(any.sin_port);
-}
-
 TEST_F(T38Managers, AMultiPageFaxGoesOverT38WithTheLocalEventHandling)
 {
-    std::uint16_t port1 = free_port(), port2 = free_port();
+    std::uint16_t port1 = test_port(), port2 = test_port();
     ASSERT_TRUE(board(1, port1, "9 t38 127.0.0.1:" + std::to_string(port2) + "\n"));
     ASSERT_TRUE(board(2, port2, "* t38 127.0.0.1:" + std::to_string(port1) + "\n"));
     int handle = send_pages(1, "9-555-0102", 3);
@@ -44,7 +30,7 @@ TEST_F(T38Managers, AMultiPageFaxGoesOverT38WithTheLocalEventHandling)
 
 TEST_F(T38Managers, APeerWhereNothingAnswersEndsInTheLogAsCannotGetThrough)
 {
-    std::uint16_t port1 = free_port(), nobody = free_port();
+    std::uint16_t port1 = test_port(), nobody = test_port();
     ASSERT_TRUE(board(1, port1, "* t38 127.0.0.1:" + std::to_string(nobody) + "\n"));
     ASSERT_GT(send_pages(1, "123", 1), 0);
     QueuedEvent sent = wait_for_events(1, LOG, 1).at(0);
