@@ -277,7 +277,8 @@ struct SipAgent::Stack {
             nua_handle_destroy(registration);
         registration_authenticated = false;
         registration = nua_handle(nua, nullptr, SIPTAG_TO_STR(aor.c_str()), SIPTAG_FROM_STR(aor.c_str()), TAG_END());
-        set_state(RegistrationState::registering);
+        if (!agent.registration_down())
+            set_state(RegistrationState::registering);
         nua_register(registration, NUTAG_REGISTRAR(registrar_uri.c_str()), NUTAG_M_USERNAME(agent.m_account.user.c_str()),
                      SIPTAG_EXPIRES_STR(REGISTER_EXPIRES), TAG_END());
     }

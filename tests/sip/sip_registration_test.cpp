@@ -1,6 +1,7 @@
 // Boards register with a real Kamailio (digest authentication) and keep
 // hostile SIP out: a wrong password, callers that are not allowed,
 // malformed messages.
+#include "cas.h"
 #include "sip_boards.h"
 
 #include <arpa/inet.h>
@@ -10,6 +11,14 @@
 
 namespace sip_test {
 namespace {
+
+// The current action of a board's line as the tools read it from the
+// hardware status: 0 idle, 7 disconnected.
+int line_action(int board_number)
+{
+    select_board(static_cast<std::uint8_t>(0xCA + board_number));
+    return decode_hardware_status().current_action;
+}
 
 std::string registered_line(const std::string& user, std::uint16_t kamailio_port)
 {
@@ -27,6 +36,8 @@ TEST_F(SipBoards, TwoBoardsRegisterWithDigestAuthentication)
     // Each REGISTER was challenged once and then accepted.
     EXPECT_EQ(m_kamailio->registers_from("4711"), 2) << m_kamailio->log();
     EXPECT_EQ(one->log().find("first-secret"), std::string::npos);
+    EXPECT_EQ(line_action(1), 0) << "a registered board's line is idle";
+    EXPECT_EQ(line_action(2), 0);
     EXPECT_EQ(one->stop(), 0);
 }
 
@@ -38,6 +49,7 @@ TEST_F(SipBoards, AWrongPasswordGivesAClearLogLineAndNoRetryStorm)
     ASSERT_TRUE(board);
     EXPECT_TRUE(log_shows_within(*board, "SIP registration refused (401", 10)) << board->log();
     EXPECT_NE(board->log().find("wrong user name or password for 4711"), std::string::npos) << board->log();
+    EXPECT_EQ(line_action(1), 7) << "a board that cannot register shows its line as disconnected";
     std::this_thread::sleep_for(std::chrono::seconds(8));
     EXPECT_LE(m_kamailio->registers_from("4711"), 2) << m_kamailio->log();
     EXPECT_EQ(board->log().find("wrong-secret"), std::string::npos);
