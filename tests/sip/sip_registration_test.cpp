@@ -41,6 +41,31 @@ TEST_F(SipBoards, TwoBoardsRegisterWithDigestAuthentication)
     EXPECT_EQ(one->stop(), 0);
 }
 
+// The registration is refreshed before it runs out: with a registrar that
+// grants 10 seconds only, REGISTERs keep coming and the board stays
+// registered.
+TEST_F(SipBoards, TheRegistrationIsRefreshedBeforeItExpires)
+{
+    std::filesystem::path directory = m_dir / "kamailio";
+    m_kamailio = std::make_unique<Kamailio>(directory, free_udp_port(), std::vector<KamailioAccount> { { "4711", "secret" } });
+    std::string config = read_file(directory / "kamailio.cfg");
+    const std::string granted = "modparam(\"registrar\", \"max_expires\", 3600)";
+    std::size_t at = config.find(granted);
+    ASSERT_NE(at, std::string::npos) << "the Kamailio configuration no longer sets max_expires this way";
+    config.replace(at, granted.size(),
+                   "modparam(\"registrar\", \"max_expires\", 10)\nmodparam(\"registrar\", \"min_expires\", 5)");
+    write_file(directory / "kamailio.cfg", config);
+    ASSERT_TRUE(m_kamailio->start()) << m_kamailio->log();
+    CasManager* board = sip_board(1, "4711", "secret");
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(log_shows_within(*board, registered_line("4711", m_kamailio->port()), 10)) << board->log();
+    int first = m_kamailio->registers_from("4711");
+    std::this_thread::sleep_for(std::chrono::seconds(16));
+    EXPECT_GE(m_kamailio->registers_from("4711"), first + 2) << m_kamailio->log();
+    EXPECT_EQ(board->log().find("SIP registration failed"), std::string::npos) << board->log();
+    EXPECT_EQ(line_action(1), 0);
+}
+
 // A refused password is said once, clearly, and not tried again and again.
 TEST_F(SipBoards, AWrongPasswordGivesAClearLogLineAndNoRetryStorm)
 {
