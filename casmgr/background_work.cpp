@@ -1,7 +1,8 @@
 #include "background_work.h"
 
+#include "fd.h"
+
 #include <cerrno>
-#include <cstdint>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <system_error>
@@ -33,15 +34,12 @@ void WorkResults::post(std::function<void()> result)
         std::lock_guard lock(m_mutex);
         m_posted.push_back(std::move(result));
     }
-    std::uint64_t one = 1;
-    // A full counter still leaves the descriptor readable, so a failed write loses nothing.
-    [[maybe_unused]] ssize_t written = ::write(m_event_fd, &one, sizeof one);
+    signal_fd(m_event_fd);
 }
 
 void WorkResults::run_posted()
 {
-    std::uint64_t count = 0;
-    [[maybe_unused]] ssize_t got = ::read(m_event_fd, &count, sizeof count);
+    drain_fd(m_event_fd);
     std::deque<std::function<void()>> ready;
     {
         std::lock_guard lock(m_mutex);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -50,6 +51,18 @@ ssize_t read_until_full(void* data, std::size_t size, ReadSome read_some)
 }
 
 } // namespace
+
+void signal_fd(int fd)
+{
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+void drain_fd(int fd)
+{
+    std::uint64_t value;
+    [[maybe_unused]] ssize_t n = ::read(fd, &value, sizeof value);
+}
 
 ssize_t read_all(int fd, void* data, std::size_t size)
 {

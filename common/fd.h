@@ -56,6 +56,12 @@ private:
     int m_fd = -1;
 };
 
+// An eventfd used as a wake-up: signal_fd makes it readable (a full
+// counter already is, so a failed write loses nothing), drain_fd takes every
+// pending signal at once so that it is quiet until the next one.
+void signal_fd(int fd);
+void drain_fd(int fd);
+
 // Reads until `size` bytes are in or the file ends: the count read (less
 // than `size` only at the end), or -1 with errno set.
 ssize_t read_all(int fd, void* data, std::size_t size);

@@ -1,5 +1,6 @@
 #include "fax_line.h"
 
+#include "fd.h"
 #include "line_errors.h"
 
 #include <array>
@@ -32,18 +33,6 @@ constexpr int RING_GAP_MS = RING_PERIOD_REAL_MS + 2000;
 constexpr int MAX_RINGS_HEARD = MAX_RINGS + 1;
 // How long a file transfer may wait for its next frame.
 constexpr int TRANSFER_FRAME_TIMEOUT_MS = 30000;
-
-void signal_fd(int fd)
-{
-    std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
-}
-
-void drain_fd(int fd)
-{
-    std::uint64_t value;
-    [[maybe_unused]] ssize_t n = ::read(fd, &value, sizeof value);
-}
 
 } // namespace
 

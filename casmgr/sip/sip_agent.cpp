@@ -1,5 +1,7 @@
 #include "sip_agent.h"
 
+#include "fd.h"
+
 #include <sofia-sip/msg_addr.h>
 #include <sofia-sip/msg_header.h>
 #include <sofia-sip/nua.h>
@@ -54,18 +56,6 @@ constexpr std::size_t MAX_CALLS = 8;
 constexpr int REFUSED_LOG_SECONDS = 10;
 // How long stop() waits for the unregistration and hang-ups to go out.
 constexpr int SHUTDOWN_MS = 2000;
-
-void signal_fd(int fd)
-{
-    std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
-}
-
-void drain_fd(int fd)
-{
-    std::uint64_t value;
-    [[maybe_unused]] ssize_t n = ::read(fd, &value, sizeof value);
-}
 
 std::string clean_text(const char* text, std::size_t limit)
 {

@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -256,6 +258,27 @@ TEST(ReplaceFile, AnUnfinishedReplacementLeavesNothingBehind)
     for (const char* name : { "", ".", "..", "a/b" })
         EXPECT_EQ(replace_file(directory.get(), name, bytes_of("x"), ".tmp-", 0600), EINVAL) << name;
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// --- wake-ups -----------------------------------------------------------------
+
+TEST(WakeUp, SignalsPileUpAndOneDrainQuietsThemAll)
+{
+    Fd event(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    ASSERT_TRUE(event.valid());
+    auto readable = [&] {
+        pollfd watched { event.get(), POLLIN, 0 };
+        return ::poll(&watched, 1, 0) == 1;
+    };
+    EXPECT_FALSE(readable());
+    signal_fd(event.get());
+    signal_fd(event.get());
+    EXPECT_TRUE(readable());
+    drain_fd(event.get());
+    EXPECT_FALSE(readable());
+    // Draining a quiet descriptor neither blocks nor wakes it.
+    drain_fd(event.get());
+    EXPECT_FALSE(readable());
 }
 
 // --- descriptors over a socket ------------------------------------------------

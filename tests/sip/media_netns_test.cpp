@@ -5,73 +5,36 @@
 #include "media_test_calls.h"
 
 #include "line_errors.h"
+#include "network_namespaces.h"
 #include "prerequisites.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <unistd.h>
+#include <tuple>
 
 namespace {
-
-RunResult sh(const std::string& command)
-{
-    return run("/bin/sh", { "-c", "{ " + command + "; } 2>&1" });
-}
 
 class TwoHosts : public MediaCalls {
 protected:
     void SetUp() override
     {
         REQUIRE_PREREQUISITE(is_root(), "network namespaces need root");
-        std::string tag = std::to_string(::getpid() % 100000);
-        m_host_a = "kmedia-" + tag + "-a";
-        m_host_b = "kmedia-" + tag + "-b";
-        m_veth_a = "km" + tag + "a";
-        m_veth_b = "km" + tag + "b";
-        const std::string steps[] = {
-            "ip netns add " + m_host_a,
-            "ip netns add " + m_host_b,
-            "ip link add " + m_veth_a + " type veth peer name " + m_veth_b,
-            "ip link set " + m_veth_a + " netns " + m_host_a,
-            "ip link set " + m_veth_b + " netns " + m_host_b,
-            "ip -n " + m_host_a + " addr add " + ADDRESS_A + "/24 dev " + m_veth_a,
-            "ip -n " + m_host_b + " addr add " + ADDRESS_B + "/24 dev " + m_veth_b,
-            "ip -n " + m_host_a + " link set " + m_veth_a + " up",
-            "ip -n " + m_host_b + " link set " + m_veth_b + " up",
-            "ip -n " + m_host_a + " link set lo up",
-            "ip -n " + m_host_b + " link set lo up",
-        };
-        for (const std::string& step : steps) {
-            RunResult result = sh(step);
-            REQUIRE_PREREQUISITE(result.code == 0,
-                                 "network namespaces cannot be made here (" << step << ": " << result.out << ")");
-        }
-    }
-
-    void TearDown() override
-    {
-        sh("ip netns del " + m_host_a);
-        sh("ip netns del " + m_host_b);
+        m_host_a = m_network.add_host();
+        m_host_b = m_network.add_host();
+        std::tie(m_veth_a, m_veth_b) = m_network.link(m_host_a, ADDRESS_A, m_host_b, ADDRESS_B);
+        REQUIRE_PREREQUISITE(m_network.ok(), "network namespaces cannot be made here (" << m_network.error() << ")");
     }
 
     // Moves the calling thread into a namespace.
-    static void enter(const std::string& name)
-    {
-        int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0) << name;
-        ASSERT_EQ(::setns(fd, CLONE_NEWNET), 0) << name;
-        ::close(fd);
-    }
+    static void enter(const std::string& name) { ASSERT_TRUE(NetworkNamespaces::enter(name)) << name; }
 
     // netem losing `percent` of the packets leaving each host; false when
     // the kernel has no netem.
     bool lose(int percent, std::string& why)
     {
         for (auto [host, veth] : { std::pair { m_host_a, m_veth_a }, std::pair { m_host_b, m_veth_b } }) {
-            RunResult result = sh("ip netns exec " + host + " tc qdisc add dev " + veth + " root netem loss "
-                                  + std::to_string(percent) + "%");
+            RunResult result = NetworkNamespaces::run_in(host, "tc qdisc add dev " + veth + " root netem loss "
+                                                                   + std::to_string(percent) + "%");
             if (result.code != 0) {
                 why = result.out.substr(0, result.out.find('\n'));
                 return false;
@@ -82,6 +45,7 @@ protected:
 
     static constexpr const char* ADDRESS_A = "198.18.0.1";
     static constexpr const char* ADDRESS_B = "198.18.0.2";
+    NetworkNamespaces m_network { "kmed" };
     std::string m_host_a, m_host_b, m_veth_a, m_veth_b;
 };
 

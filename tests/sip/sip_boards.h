@@ -29,9 +29,11 @@ protected:
     }
 
     // Board `number` registering as `user` with `password`; more SETTINGS
-    // lines in `settings`.
+    // lines in `settings`; started through `prefix` when given (a network
+    // namespace).
     CasManager* sip_board(int number, const std::string& user, const std::string& password,
-                          const std::string& settings = {}, const std::string& dial_plan = {}, int ring_count = 1)
+                          const std::string& settings = {}, const std::string& dial_plan = {}, int ring_count = 1,
+                          std::vector<std::string> prefix = {})
     {
         fs::path cas = m_dir / ("board" + std::to_string(number));
         fs::create_directories(cas);
@@ -41,7 +43,7 @@ protected:
         std::uint16_t port = free_udp_port();
         m_sip_ports[number] = port;
         int media_first = 31000 + number * 100;
-        write_file(cas / "SETTINGS", "sip_registrar = 127.0.0.1:" + std::to_string(m_kamailio->port()) + "\n"
+        write_file(cas / "SETTINGS", "sip_registrar = " + m_kamailio->address() + ":" + std::to_string(m_kamailio->port()) + "\n"
                        "sip_user = " + user + "\n"
                        "sip_password_file = " + password_file.string() + "\n"
                        "sip_port = " + std::to_string(port) + "\n"
@@ -51,7 +53,7 @@ protected:
         ManagerConfig config;
         config.ring_count = ring_count;
         config.dial_retries = 0;
-        return start_board(number, config, {}, dial_plan);
+        return start_board(number, config, {}, dial_plan, std::move(prefix));
     }
 
     std::uint16_t sip_port(int number) { return m_sip_ports[number]; }

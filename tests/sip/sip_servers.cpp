@@ -92,9 +92,10 @@ int BackgroundProgram::wait(int seconds)
 }
 
 Kamailio::Kamailio(const fs::path& directory, std::uint16_t port, const std::vector<KamailioAccount>& accounts,
-                   const std::string& trunk)
+                   const std::string& trunk, const std::string& address)
     : m_directory(directory)
     , m_port(port)
+    , m_address(address)
 {
     std::string config = read_file(fs::path(KESTRO_SOURCE_DIR) / "examples" / "kamailio" / "kamailio.cfg");
     // The markers are filled below the file's opening comment, which names them.
@@ -107,7 +108,7 @@ Kamailio::Kamailio(const fs::path& directory, std::uint16_t port, const std::vec
     for (const KamailioAccount& account : accounts)
         lines += "    if ($au == \"" + account.user + "\") $var(password) = \"" + account.password + "\";\n";
     fill("@ACCOUNTS@", lines);
-    fill("@LISTEN@", "udp:127.0.0.1:" + std::to_string(port));
+    fill("@LISTEN@", "udp:" + address + ":" + std::to_string(port));
     fill("@TRUNK_IP@", trunk.empty() ? "0.0.0.0" : trunk.substr(0, trunk.find(':')));
     fill("@TRUNK@", trunk.empty() ? "" : "    $du = \"sip:" + trunk + "\";\n    t_relay();\n    exit;\n");
     fs::create_directories(directory);

@@ -41,12 +41,14 @@ struct KamailioAccount {
 
 class Kamailio {
 public:
-    // Listens on 127.0.0.1:port; numbers no board registered go to
-    // `trunk` (host:port, such as a SIPp peer; empty: 404).
+    // Listens on address:port (the loopback unless given, or say the host
+    // side of a veth that boards on other hosts reach); numbers no board
+    // registered go to `trunk` (host:port, such as a SIPp peer; empty: 404).
     Kamailio(const std::filesystem::path& directory, std::uint16_t port, const std::vector<KamailioAccount>& accounts,
-             const std::string& trunk = {});
+             const std::string& trunk = {}, const std::string& address = "127.0.0.1");
     bool start();
     std::uint16_t port() const { return m_port; }
+    const std::string& address() const { return m_address; }
     std::string log() const { return m_program ? m_program->output() : std::string(); }
     // How many REGISTERs from `user` Kamailio has seen.
     int registers_from(const std::string& user) const;
@@ -54,6 +56,7 @@ public:
 private:
     std::filesystem::path m_directory;
     std::uint16_t m_port;
+    std::string m_address;
     std::unique_ptr<BackgroundProgram> m_program;
 };
 

@@ -4,12 +4,14 @@
 // comes from netem where the kernel has it, applied to UDP only (the call's
 // TCP connection stands for signalling that has retransmission of its own);
 // without netem the managers drop their own datagrams (CASMGR_T38_LOSS).
-// Where namespaces cannot be made the tests skip and say why.
+// Where namespaces cannot be made the tests skip and say why (fail in CI).
 #include "cas_errors.h"
 #include "t38_managers.h"
+#include "network_namespaces.h"
 #include "prerequisites.h"
 
 #include <cstdlib>
+#include <tuple>
 #include <unistd.h>
 
 namespace t38_test {
@@ -17,58 +19,25 @@ namespace {
 
 constexpr std::uint16_t PORT = 4570;
 
-RunResult sh(const std::string& command)
-{
-    return run("/bin/sh", { "-c", "{ " + command + "; } 2>&1" });
-}
-
 // Made once per test, removed at its end.
 class TwoHosts : public T38Managers {
 protected:
     void SetUp() override
     {
         REQUIRE_PREREQUISITE(is_root(), "network namespaces need root");
-        std::string tag = std::to_string(::getpid() % 100000);
-        m_host_a = "kt38-" + tag + "-a";
-        m_host_b = "kt38-" + tag + "-b";
-        std::string veth_a = "kt" + tag + "a", veth_b = "kt" + tag + "b";
         m_address_a = "198.18.0.1";
         m_address_b = "198.18.0.2";
         m_nobody = "198.18.0.9";
-        const std::string steps[] = {
-            "ip netns add " + m_host_a,
-            "ip netns add " + m_host_b,
-            "ip link add " + veth_a + " type veth peer name " + veth_b,
-            "ip link set " + veth_a + " netns " + m_host_a,
-            "ip link set " + veth_b + " netns " + m_host_b,
-            "ip -n " + m_host_a + " addr add " + m_address_a + "/24 dev " + veth_a,
-            "ip -n " + m_host_b + " addr add " + m_address_b + "/24 dev " + veth_b,
-            "ip -n " + m_host_a + " link set " + veth_a + " up",
-            "ip -n " + m_host_b + " link set " + veth_b + " up",
-            "ip -n " + m_host_a + " link set lo up",
-            "ip -n " + m_host_b + " link set lo up",
-        };
-        for (const std::string& step : steps) {
-            RunResult result = sh(step);
-            if (result.code != 0) {
-                TearDown();
-                REQUIRE_PREREQUISITE(false, "network namespaces cannot be made here (" << step << ": " << result.out
-                                                << ")");
-            }
-            m_made = true;
-        }
-        m_veth_a = veth_a;
-        m_veth_b = veth_b;
+        m_host_a = m_network.add_host();
+        m_host_b = m_network.add_host();
+        std::tie(m_veth_a, m_veth_b) = m_network.link(m_host_a, m_address_a, m_host_b, m_address_b);
+        REQUIRE_PREREQUISITE(m_network.ok(), "network namespaces cannot be made here (" << m_network.error() << ")");
     }
 
     void TearDown() override
     {
         for (auto& manager : m_boards)
             manager->stop();
-        if (!m_host_a.empty())
-            sh("ip netns del " + m_host_a);
-        if (!m_host_b.empty())
-            sh("ip netns del " + m_host_b);
         ::unsetenv("CASMGR_T38_LOSS");
     }
 
@@ -78,8 +47,8 @@ protected:
     {
         bool netem = true;
         for (auto [host, veth] : { std::pair { m_host_a, m_veth_a }, std::pair { m_host_b, m_veth_b } }) {
-            std::string tc = "ip netns exec " + host + " tc ";
-            RunResult result = sh(tc + "qdisc add dev " + veth + " root handle 1: prio && " + tc + "qdisc add dev "
+            std::string tc = "tc ";
+            RunResult result = NetworkNamespaces::run_in(host, tc + "qdisc add dev " + veth + " root handle 1: prio && " + tc + "qdisc add dev "
                                   + veth + " parent 1:3 handle 30: netem loss " + std::to_string(percent) + "% && "
                                   + tc + "filter add dev " + veth
                                   + " parent 1:0 protocol ip u32 match ip protocol 17 0xff flowid 1:3");
@@ -99,14 +68,14 @@ protected:
     {
         ASSERT_TRUE(board(1, PORT, "9 t38 " + m_address_b + ":" + std::to_string(PORT) + "\n"
                                      + "8 t38 " + m_nobody + ":" + std::to_string(PORT) + "\n",
-                          { "ip", "netns", "exec", m_host_a }));
+                          NetworkNamespaces::prefix_for(m_host_a)));
         ASSERT_TRUE(board(2, PORT, "* t38 " + m_address_a + ":" + std::to_string(PORT) + "\n",
-                          { "ip", "netns", "exec", m_host_b }));
+                          NetworkNamespaces::prefix_for(m_host_b)));
     }
 
     std::string m_host_a, m_host_b, m_veth_a, m_veth_b;
     std::string m_address_a, m_address_b, m_nobody;
-    bool m_made = false;
+    NetworkNamespaces m_network { "kt38" };
 };
 
 struct NetworkCase {
