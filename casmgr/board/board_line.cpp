@@ -526,5 +526,8 @@ void BoardLine::delete_sent_files(const RunningEvent& event, bool success)
 // the line's snapshot and the running event.
 void BoardLine::refresh_activity() const
 {
-    m_activity = board_activity(m_line ? m_line->status() : LineStatus {}, m_running.get());
+    LineStatus status = m_line ? m_line->status() : LineStatus {};
+    if (m_sip_agent)
+        status.sip_down = m_sip_agent->registration_down();
+    m_activity = board_activity(status, m_running.get());
 }

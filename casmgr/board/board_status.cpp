@@ -47,8 +47,10 @@ BoardActivity board_activity(const LineStatus& status, const RunningEvent* runni
 {
     BoardActivity activity;
     activity.action = static_cast<int>(status.action);
-    // A board whose modem is out of order shows the line as disconnected.
-    if (!status.busy && status.modem_down)
+    // A board whose modem is out of order, or whose SIP account cannot
+    // register, shows the line as disconnected: the record has no other
+    // place for it (the log says why and when the next try is).
+    if (!status.busy && (status.modem_down || status.sip_down))
         activity.action = static_cast<int>(LineAction::disconnect);
     activity.speed_code = status.busy ? speed_code_of(status.bit_rate) : 0;
     ControlFileHeader header;

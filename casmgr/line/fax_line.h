@@ -120,6 +120,7 @@ struct LineStatus {
     int connect_seconds = 0;  // line time since the answer
     std::string remote_ident;
     bool modem_down = false;  // the board's modem is missing or does not answer
+    bool sip_down = false;    // the board's SIP account is not registered (refused, or failing and retrying)
 };
 
 // A line of another kind that the dial plan routes numbers to (the SIP

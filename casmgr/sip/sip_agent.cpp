@@ -267,7 +267,8 @@ struct SipAgent::Stack {
             nua_handle_destroy(registration);
         registration_authenticated = false;
         registration = nua_handle(nua, nullptr, SIPTAG_TO_STR(aor.c_str()), SIPTAG_FROM_STR(aor.c_str()), TAG_END());
-        set_state(RegistrationState::registering);
+        if (!agent.registration_down())
+            set_state(RegistrationState::registering);
         nua_register(registration, NUTAG_REGISTRAR(registrar_uri.c_str()), NUTAG_M_USERNAME(agent.m_account.user.c_str()),
                      SIPTAG_EXPIRES_STR(REGISTER_EXPIRES), TAG_END());
     }
@@ -760,7 +761,10 @@ void SipAgent::run(std::promise<std::string>* started)
     Stack stack(*this);
     stack.root = su_root_create(nullptr);
     std::string error;
-    std::string bind = std::string(m_account.transport == SipTransport::tls ? "sips:" : "sip:") + "*:"
+    // Bound to the address that reaches the registrar (or the proxy), not to
+    // every address: sofia-sip would otherwise put the host's primary address
+    // in Via and Contact, which the registrar may not reach.
+    std::string bind = stack.scheme() + (m_media_ipv6 ? "[" + m_media_address + "]" : m_media_address) + ":"
         + std::to_string(m_account.port) + stack.transport_parameter();
     stack.aor = stack.scheme() + m_account.user + "@" + m_account.registrar;
     stack.registrar_uri = stack.scheme() + m_account.registrar + stack.transport_parameter();

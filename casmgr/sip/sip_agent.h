@@ -47,6 +47,8 @@ struct SipEvent {
     SessionDescription remote;
 };
 
+// A failed or refused registration stays so while its retry is on the way,
+// until a registration is accepted.
 enum class RegistrationState { off, registering, registered, failed, refused };
 
 // The caller's number as we keep it: digits, letters and "+*#.-_" only, at
@@ -90,6 +92,13 @@ public:
     std::optional<SipEvent> take_event();
     int event_fd() const { return m_event_fd; }
     RegistrationState registration() const { return m_registration.load(); }
+    // The account cannot take or place calls: its registration was refused
+    // or failed, and is retried after the back-off that the log gives.
+    bool registration_down() const
+    {
+        RegistrationState state = registration();
+        return state == RegistrationState::failed || state == RegistrationState::refused;
+    }
 
     struct Stack;  // sofia-sip's side, on the agent's thread only
 

@@ -21,6 +21,12 @@ UdptlChannel::~UdptlChannel()
     ::connect(m_fd, &unspecified, sizeof unspecified);
 }
 
+void UdptlChannel::move_to(const PeerAddress& peer)
+{
+    m_peer = peer;
+    ::connect(m_fd, reinterpret_cast<const sockaddr*>(&m_peer.storage), m_peer.length);
+}
+
 void UdptlChannel::set_loss_model(const LossModel& model)
 {
     m_loss = model;

@@ -46,6 +46,9 @@ public:
     UdptlChannel& operator=(const UdptlChannel&) = delete;
 
     void set_loss_model(const LossModel& model);
+    // The peer moved (a re-INVITE gave a new address): the same session
+    // goes on there, its sequence numbers running on.
+    void move_to(const PeerAddress& peer);
     // Queues an IFP packet to go out `repeats` times in the same datagram.
     void send(std::span<const std::uint8_t> ifp, int repeats);
     // Puts up to `limit` queued datagrams on the network (0: all of them),
@@ -58,6 +61,7 @@ public:
     void receive(const IfpHandler& handler);
 
     int fd() const { return m_fd; }
+    const PeerAddress& peer() const { return m_peer; }
     const ChannelCounts& counts() const { return m_counts; }
 
 private:

@@ -4,7 +4,16 @@
 // one that re-INVITEs us to T.38, a busy one, a caller who gives up.
 #include "sip_boards.h"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace sip_test {
 namespace {
@@ -115,19 +124,97 @@ TEST_F(SipCalls, AFarEndRefusingT38KeepsTheCallOnAudio)
     EXPECT_EQ(m_boards[0]->log().find("switched to T.38"), std::string::npos);
 }
 
+// UDPTL datagrams that reach a test's port: each one's sequence number.
+class UdptlListener {
+public:
+    explicit UdptlListener(std::uint16_t port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
+        m_bound = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd waiting { m_fd, POLLIN, 0 };
+                if (::poll(&waiting, 1, 100) <= 0)
+                    continue;
+                std::uint8_t datagram[2048];
+                ssize_t n = ::recv(m_fd, datagram, sizeof datagram, 0);
+                std::lock_guard lock(m_mutex);
+                if (n >= 2)
+                    m_sequence.push_back(static_cast<std::uint16_t>(datagram[0] << 8 | datagram[1]));
+            }
+        });
+    }
+    ~UdptlListener()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    bool bound() const { return m_bound; }
+    std::vector<std::uint16_t> sequence()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sequence;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_bound = false;
+    std::atomic<bool> m_stop { false };
+    std::mutex m_mutex;
+    std::vector<std::uint16_t> m_sequence;
+    std::thread m_thread;
+};
+
 // A caller (an allowed host) that moves the call to T.38 itself gets a T.38
 // answer with the Annex D attributes; its number comes from
-// P-Asserted-Identity.
-TEST_F(SipCalls, AFarEndThatReinvitesUsToT38GetsAT38Answer)
+// P-Asserted-Identity. A second T.38 re-INVITE, a refresh of the same
+// session or a move to another port, continues the same UDPTL session: its
+// sequence numbers run on and are not restarted.
+TEST_F(SipCalls, AFarEndThatReinvitesUsToT38GetsAT38AnswerAndASecondReinviteKeepsTheSession)
 {
     start_kamailio({ { "4711", "secret" } });
     CasManager* board = sip_board(1, "4711", "secret", "sip_allowed_hosts = 127.0.0.2\n");
     ASSERT_TRUE(board);
     ASSERT_TRUE(log_shows_within(*board, "SIP registered", 10)) << board->log();
-    RunResult call = sipp("uac_reinvites_to_t38.xml", "127.0.0.2", sip_port(1), { "-mp", std::to_string(free_udp_port() & ~1) });
-    EXPECT_EQ(call.code, 0) << call.out << call.err << board->log();
+    struct Case {
+        const char* name;
+        bool moves;
+    } cases[] = { { "refresh", false }, { "move", true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint16_t first_port = free_udp_port();
+        UdptlListener listener(first_port);
+        std::uint16_t second_port = c.moves ? free_udp_port() : first_port;
+        std::optional<UdptlListener> moved;
+        if (c.moves)
+            moved.emplace(second_port);
+        ASSERT_TRUE(listener.bound() && (!moved || moved->bound()));
+        RunResult call = sipp("uac_reinvites_to_t38.xml", "127.0.0.2", sip_port(1),
+                              { "-mp", std::to_string(free_udp_port() & ~1), "-set", "udptl", std::to_string(first_port),
+                                "-set", "udptl2", std::to_string(second_port), "-set", "version2", c.moves ? "3" : "2" });
+        EXPECT_EQ(call.code, 0) << call.out << call.err << board->log();
+        EXPECT_TRUE(log_shows_within(*board, "the far end switched to T.38", 5)) << board->log();
+        std::vector<std::uint16_t> sequence = listener.sequence();
+        if (moved) {
+            std::vector<std::uint16_t> after = moved->sequence();
+            EXPECT_FALSE(after.empty()) << "nothing reached the port the caller moved to";
+            sequence.insert(sequence.end(), after.begin(), after.end());
+        }
+        // Three seconds on each side of the second re-INVITE: our answering
+        // terminal sends its CED and DIS all along.
+        ASSERT_GT(sequence.size(), 10u);
+        EXPECT_EQ(sequence.front(), 0);
+        for (std::size_t i = 1; i < sequence.size(); ++i) {
+            std::uint16_t step = static_cast<std::uint16_t>(sequence[i] - sequence[i - 1]);
+            ASSERT_LE(step, 1) << "datagram " << i << ": sequence " << sequence[i - 1] << " then " << sequence[i];
+        }
+    }
     EXPECT_TRUE(log_shows_within(*board, "SIP call 1 from +4930123456", 5)) << board->log();
-    EXPECT_TRUE(log_shows_within(*board, "the far end switched to T.38", 5)) << board->log();
     EXPECT_TRUE(log_shows_within(*board, "call from +4930123456", 20)) << board->log();
 }
 

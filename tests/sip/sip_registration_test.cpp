@@ -1,6 +1,7 @@
 // Boards register with a real Kamailio (digest authentication) and keep
 // hostile SIP out: a wrong password, callers that are not allowed,
 // malformed messages.
+#include "cas.h"
 #include "sip_boards.h"
 
 #include <arpa/inet.h>
@@ -10,6 +11,14 @@
 
 namespace sip_test {
 namespace {
+
+// The current action of a board's line as the tools read it from the
+// hardware status: 0 idle, 7 disconnected.
+int line_action(int board_number)
+{
+    select_board(static_cast<std::uint8_t>(0xCA + board_number));
+    return decode_hardware_status().current_action;
+}
 
 std::string registered_line(const std::string& user, std::uint16_t kamailio_port)
 {
@@ -27,7 +36,34 @@ TEST_F(SipBoards, TwoBoardsRegisterWithDigestAuthentication)
     // Each REGISTER was challenged once and then accepted.
     EXPECT_EQ(m_kamailio->registers_from("4711"), 2) << m_kamailio->log();
     EXPECT_EQ(one->log().find("first-secret"), std::string::npos);
+    EXPECT_EQ(line_action(1), 0) << "a registered board's line is idle";
+    EXPECT_EQ(line_action(2), 0);
     EXPECT_EQ(one->stop(), 0);
+}
+
+// The registration is refreshed before it runs out: with a registrar that
+// grants 10 seconds only, REGISTERs keep coming and the board stays
+// registered.
+TEST_F(SipBoards, TheRegistrationIsRefreshedBeforeItExpires)
+{
+    std::filesystem::path directory = m_dir / "kamailio";
+    m_kamailio = std::make_unique<Kamailio>(directory, free_udp_port(), std::vector<KamailioAccount> { { "4711", "secret" } });
+    std::string config = read_file(directory / "kamailio.cfg");
+    const std::string granted = "modparam(\"registrar\", \"max_expires\", 3600)";
+    std::size_t at = config.find(granted);
+    ASSERT_NE(at, std::string::npos) << "the Kamailio configuration no longer sets max_expires this way";
+    config.replace(at, granted.size(),
+                   "modparam(\"registrar\", \"max_expires\", 10)\nmodparam(\"registrar\", \"min_expires\", 5)");
+    write_file(directory / "kamailio.cfg", config);
+    ASSERT_TRUE(m_kamailio->start()) << m_kamailio->log();
+    CasManager* board = sip_board(1, "4711", "secret");
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(log_shows_within(*board, registered_line("4711", m_kamailio->port()), 10)) << board->log();
+    int first = m_kamailio->registers_from("4711");
+    std::this_thread::sleep_for(std::chrono::seconds(16));
+    EXPECT_GE(m_kamailio->registers_from("4711"), first + 2) << m_kamailio->log();
+    EXPECT_EQ(board->log().find("SIP registration failed"), std::string::npos) << board->log();
+    EXPECT_EQ(line_action(1), 0);
 }
 
 // A refused password is said once, clearly, and not tried again and again.
@@ -38,6 +74,7 @@ TEST_F(SipBoards, AWrongPasswordGivesAClearLogLineAndNoRetryStorm)
     ASSERT_TRUE(board);
     EXPECT_TRUE(log_shows_within(*board, "SIP registration refused (401", 10)) << board->log();
     EXPECT_NE(board->log().find("wrong user name or password for 4711"), std::string::npos) << board->log();
+    EXPECT_EQ(line_action(1), 7) << "a board that cannot register shows its line as disconnected";
     std::this_thread::sleep_for(std::chrono::seconds(8));
     EXPECT_LE(m_kamailio->registers_from("4711"), 2) << m_kamailio->log();
     EXPECT_EQ(board->log().find("wrong-secret"), std::string::npos);

@@ -301,9 +301,16 @@ void CallMedia::start_t38(Call& call, const T38Switch& request)
     if (!call.on_t38 && call.fax)
         m_counts.switched_to_t38 = true;
     if (call.on_t38) {
-        // A later re-INVITE may move the far end; the session goes on.
-        call.channel.reset();
-    } else if (call.fax) {
+        // A later re-INVITE refreshes the session or moves the far end: the
+        // same T.38 session goes on, its UDPTL sequence numbers running on
+        // (the first negotiated datagram size and redundancy stay).
+        if (!call.channel->peer().same_endpoint(request.remote)) {
+            call.channel->move_to(request.remote);
+            call.last_heard = Clock::now();
+        }
+        return;
+    }
+    if (call.fax) {
         call.pages_before = call.fax->progress().pages;
         call.sent_before = call.fax->sent_pages();
         call.fax.reset();  // closes the page files
@@ -322,8 +329,6 @@ void CallMedia::start_t38(Call& call, const T38Switch& request)
     if (m_settings.t38_loss)
         call.channel->set_loss_model(*m_settings.t38_loss);
     call.last_heard = Clock::now();
-    if (call.on_t38)
-        return;
     call.on_t38 = true;
 
     FaxOptions options = call.options;
