@@ -6,6 +6,7 @@
 
 #include "line_errors.h"
 #include "prerequisites.h"
+#include "process.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@ using namespace std::chrono_literals;
 RunResult sh(const std::string& command)
 {
     return run("/bin/sh", { "-c", command });
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
 }
 
 class CapturedCall : public MediaCalls {
@@ -102,7 +93,7 @@ TEST_F(CapturedCall, EveryRtpAndT38PacketDecodesInTsharkWithoutAFlag)
 
     RunResult all = tshark({ "-T", "fields", "-e", "frame.number", "-e", "frame.protocols" });
     ASSERT_EQ(all.code, 0) << all.err;
-    std::vector<std::string> frames = lines_of(all.out);
+    std::vector<std::string> frames = non_empty_lines(all.out);
     long rtp = 0, t38 = 0;
     for (const std::string& frame : frames) {
         if (frame.ends_with(":udp:rtp"))
@@ -124,14 +115,14 @@ TEST_F(CapturedCall, EveryRtpAndT38PacketDecodesInTsharkWithoutAFlag)
     RunResult flagged = tshark({ "-Y", flags, "-T", "fields", "-e", "udp.srcport" });
     ASSERT_EQ(flagged.code, 0) << flagged.err;
     EXPECT_EQ(flagged.out, std::to_string(stray_address.port()) + "\n") << "only the stray datagram may be flagged";
-    if (lines_of(flagged.out).size() > 1) {
+    if (non_empty_lines(flagged.out).size() > 1) {
         RunResult first = tshark({ "-Y", "(" + flags + ") && udp.srcport != " + std::to_string(stray_address.port()), "-V", "-c", "1" });
         ADD_FAILURE() << first.out.substr(0, 4000);
     }
 
     // What tshark reads in the headers is what the ends sent.
     RunResult types = tshark({ "-Y", "rtp", "-T", "fields", "-e", "rtp.p_type", "-e", "rtp.version" });
-    for (const std::string& line : lines_of(types.out))
+    for (const std::string& line : non_empty_lines(types.out))
         ASSERT_EQ(line, "8\t2");
 }
 

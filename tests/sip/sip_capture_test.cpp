@@ -6,6 +6,7 @@
 // ports read from the SDP of the capture itself), none of them malformed or
 // flagged with a warning or an error.
 #include "network_namespaces.h"
+#include "process.h"
 #include "sip_boards.h"
 
 #include <arpa/inet.h>
@@ -21,16 +22,6 @@ namespace {
 
 constexpr const char* THIS_HOST = "198.18.20.1";
 constexpr const char* OTHER_HOST = "198.18.20.2";
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
 
 class SipCapture : public SipBoards {
 protected:
@@ -99,7 +90,7 @@ TEST_F(SipCapture, EveryPacketOfACallThroughKamailioDecodesInTsharkWithoutAFlag)
     std::set<std::string> rtp_ports, udptl_ports;
     int audio_offers = 0, image_offers = 0;
     const std::regex media_line(R"((audio|image) (\d+) )");
-    for (const std::string& line : lines_of(media.out)) {
+    for (const std::string& line : non_empty_lines(media.out)) {
         for (std::sregex_iterator at(line.begin(), line.end(), media_line), end; at != end; ++at) {
             bool audio = (*at)[1] == "audio";
             (audio ? rtp_ports : udptl_ports).insert((*at)[2]);
@@ -137,7 +128,7 @@ TEST_F(SipCapture, EveryPacketOfACallThroughKamailioDecodesInTsharkWithoutAFlag)
     ASSERT_EQ(all.code, 0) << all.err;
     long rtp = 0, t38 = 0, sdp = 0;
     std::map<std::string, int> requests;
-    for (const std::string& frame : lines_of(all.out)) {
+    for (const std::string& frame : non_empty_lines(all.out)) {
         std::string protocols = frame.substr(0, frame.find('\t'));
         if (protocols.ends_with(":udp:rtp"))
             ++rtp;
@@ -165,7 +156,7 @@ TEST_F(SipCapture, EveryPacketOfACallThroughKamailioDecodesInTsharkWithoutAFlag)
     RunResult flagged = tshark({ "-Y", flags, "-T", "fields", "-e", "udp.srcport" });
     ASSERT_EQ(flagged.code, 0) << flagged.err;
     EXPECT_EQ(flagged.out, std::to_string(ntohs(from.sin_port)) + "\n") << "only the stray datagram may be flagged";
-    if (lines_of(flagged.out).size() > 1) {
+    if (non_empty_lines(flagged.out).size() > 1) {
         RunResult first = tshark({ "-Y", "(" + flags + ") && udp.srcport != " + std::to_string(ntohs(from.sin_port)),
                                    "-V", "-c", "1" });
         ADD_FAILURE() << first.out.substr(0, 6000);

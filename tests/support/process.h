@@ -28,6 +28,9 @@ std::filesystem::path bin(const std::string& program);
 RunResult run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& input);
 
+// A program's output as its non-empty lines.
+std::vector<std::string> non_empty_lines(const std::string& text);
+
 // A fresh directory under the system's temporary directory, removed with the object.
 class TempDir {
 public:
