@@ -15,8 +15,8 @@ PACKAGES=(
   cups groff-base man-db
   dpkg-dev
   clang-14 libclang-rt-14-dev e2fsprogs util-linux
-  libsofia-sip-ua-dev kamailio sip-tester
-  tshark iproute2
+  libsofia-sip-ua-dev kamailio kamailio-tls-modules sip-tester
+  tshark iproute2 openssl
 )
 
 missing=()

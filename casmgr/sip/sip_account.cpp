@@ -109,6 +109,12 @@ std::string apply_sip_setting(std::string_view key, std::string_view value, SipA
         account.password_file = std::string(value);
         return {};
     }
+    if (key == "sip_tls_ca_file") {
+        if (value.empty() || value.front() != '/' || value.size() > 4096)
+            return "sip_tls_ca_file must be an absolute path";
+        account.tls_ca_file = std::string(value);
+        return {};
+    }
     if (key == "sip_transport") {
         if (value == "udp")
             account.transport = SipTransport::udp;

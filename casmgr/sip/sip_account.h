@@ -17,6 +17,8 @@ struct SipAccount {
     std::string password_file;   // absolute path; the password itself is never kept here
     std::string outbound_proxy;  // host or host:port; empty: requests go to the registrar
     SipTransport transport = SipTransport::udp;
+    // The certificates that TLS servers (registrar, proxy) are checked against.
+    std::string tls_ca_file = "/etc/ssl/certs/ca-certificates.crt";
     std::uint16_t port = 5060;   // our local SIP port
     std::uint16_t media_first = 40000;  // RTP and UDPTL ports of our calls
     std::uint16_t media_last = 40999;

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <netdb.h>
 #include <set>
@@ -159,6 +161,64 @@ std::string uri_host(const std::string& setting)
 {
     return setting;
 }
+
+// sofia-sip takes the certificates it trusts for TLS only as "cafile.pem"
+// in a directory that it is given (else from ~/.sip/auth). The account's CA
+// file is copied into a private directory of that shape while the stack
+// starts; sofia-sip has loaded it once the stack exists, and it goes then.
+class TrustDirectory {
+public:
+    TrustDirectory() = default;
+    TrustDirectory(const TrustDirectory&) = delete;
+    TrustDirectory& operator=(const TrustDirectory&) = delete;
+    ~TrustDirectory() { remove(); }
+
+    bool create(const std::string& ca_file, std::string& error)
+    {
+        namespace fs = std::filesystem;
+        std::ifstream in(ca_file, std::ios::binary);
+        std::string text;
+        if (in) {
+            text.assign(std::istreambuf_iterator<char>(in), {});
+            if (text.size() > MAX_CA_FILE)
+                text.clear();
+        }
+        if (text.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+            error = "no certificates in sip_tls_ca_file " + ca_file + (in ? "" : ": " + std::string(std::strerror(errno)));
+            return false;
+        }
+        std::string pattern = (fs::temp_directory_path() / "casmgr-tls-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            error = "cannot make a directory for the TLS certificates: " + std::string(std::strerror(errno));
+            return false;
+        }
+        m_path = pattern;
+        std::ofstream out(fs::path(m_path) / "cafile.pem", std::ios::binary);
+        out << text;
+        out.close();
+        if (!out) {
+            error = "cannot copy sip_tls_ca_file into " + m_path;
+            return false;
+        }
+        return true;
+    }
+
+    void remove()
+    {
+        if (!m_path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_path, ignored);
+            m_path.clear();
+        }
+    }
+
+    const std::string& path() const { return m_path; }
+
+private:
+    // The system's whole bundle is about 200 KB.
+    static constexpr std::size_t MAX_CA_FILE = 16 * 1024 * 1024;
+    std::string m_path;
+};
 
 // sofia-sip's own messages go to our log, cleaned (they may quote network
 // text); only its fatal ones, so that no peer can fill the log through them.
@@ -314,6 +374,10 @@ struct SipAgent::Stack {
             return;
         }
         set_state(RegistrationState::failed);
+        // sofia-sip drops a TLS connection whose certificate fails the check
+        // without a word to the transaction, which then times out.
+        if (status == 408 && agent.m_account.transport == SipTransport::tls)
+            what += "; over TLS an untrusted registrar certificate ends this way too";
         log("SIP registration failed (" + what + "); next try in " + std::to_string(retry_seconds) + " s");
         retry_registration_in(retry_seconds);
         retry_seconds = std::min(retry_seconds * 2, RETRY_MAX_SECONDS);
@@ -779,8 +843,12 @@ void SipAgent::run(std::promise<std::string>* started)
         for (const sockaddr_storage& address : resolve_host(m_account.outbound_proxy))
             stack.trusted.push_back(address);
 
+    TrustDirectory trust;
+    bool tls = m_account.transport == SipTransport::tls;
     if (!stack.root) {
         error = "cannot start the SIP stack";
+    } else if (tls && !trust.create(m_account.tls_ca_file, error)) {
+        // error says why
     } else {
         su_wait_t wait[1];
         su_wait_create(wait, m_command_fd, SU_WAIT_IN);
@@ -794,9 +862,15 @@ void SipAgent::run(std::promise<std::string>* started)
                                NUTAG_ENABLEMESSAGE(0),
                                NUTAG_ALLOW("INVITE, ACK, BYE, CANCEL, OPTIONS"),
                                TAG_IF(!stack.proxy_uri.empty(), NUTAG_PROXY(stack.proxy_uri.c_str())),
+                               // The servers we reach must show a certificate from a CA we
+                               // trust, for the name we reach them by. Version 0: the newest
+                               // TLS both ends speak (1 would be TLS 1.0 alone).
+                               TAG_IF(tls, TPTAG_CERTIFICATE(trust.path().c_str())),
+                               TAG_IF(tls, TPTAG_TLS_VERSION(0)),
                                TPTAG_TLS_VERIFY_POLICY(TPTLS_VERIFY_SUBJECTS_OUT),
                                NUTAG_USER_AGENT("casmgr"),
                                TAG_END());
+        trust.remove();
         if (!stack.nua)
             error = "cannot open SIP port " + std::to_string(m_account.port) + " (" + sip_transport_name(m_account.transport) + ")";
     }

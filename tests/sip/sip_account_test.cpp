@@ -22,6 +22,7 @@ TEST(SipAccount, SettingsAreReadOrRefusedWithTheirLine)
     const char* complete = "sip_registrar = pbx.example.net:5070\nsip_user = 4711\nsip_password_file = /etc/casmgr/sip.pw\n";
     std::string with_all = std::string(complete)
         + "sip_auth_user = fax-4711\nsip_outbound_proxy = [2001:db8::5]:5060\nsip_transport = tls\nsip_port = 5062\n"
+          "sip_tls_ca_file = /etc/casmgr/provider-ca.pem\n"
           "sip_media_ports = 30000-30099\nsip_t38 = no\nsip_t38_on_tones = no\nsip_allowed_hosts = 192.0.2.9, gw.example.net\n";
     std::string port_in_range = std::string(complete) + "sip_port = 30010\nsip_media_ports = 30000-30099\n";
     const Case cases[] = {
@@ -37,6 +38,7 @@ TEST(SipAccount, SettingsAreReadOrRefusedWithTheirLine)
         { "host with a space", "sip_registrar = pbx example\n", "sip_registrar must be" },
         { "host with a URI", "sip_outbound_proxy = sip:pbx;lr\n", "sip_outbound_proxy must be" },
         { "transport", "sip_transport = sctp\n", "udp, tcp or tls" },
+        { "relative CA file", "sip_tls_ca_file = ca.pem\n", "sip_tls_ca_file must be an absolute path" },
         { "port zero", "sip_port = 0\n", "sip_port must be" },
         { "port too big", "sip_port = 70000\n", "sip_port must be" },
         { "range reversed", "sip_media_ports = 40010-40000\n", "sip_media_ports must be" },
@@ -68,6 +70,7 @@ TEST(SipAccount, SettingsAreReadOrRefusedWithTheirLine)
     EXPECT_EQ(sip.digest_user(), "fax-4711");
     EXPECT_EQ(sip.outbound_proxy, "[2001:db8::5]:5060");
     EXPECT_EQ(sip.transport, SipTransport::tls);
+    EXPECT_EQ(sip.tls_ca_file, "/etc/casmgr/provider-ca.pem");
     EXPECT_EQ(sip.port, 5062);
     EXPECT_EQ(sip.media_first, 30000);
     EXPECT_EQ(sip.media_last, 30099);
