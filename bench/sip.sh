@@ -343,7 +343,8 @@ password_file="$work/sip-password"
 step "starting Kamailio"
 # The example's markers filled outside its comments; one account line takes
 # every user of this run (the boards' and SIPp's numbers) with the one password.
-sed -e '/^#/!s|@LISTEN@|udp:127.0.0.1:'"$kamailio_port"'|' \
+sed -e '/^#!ifdef WITH_TLS$/,/^#!endif$/d' \
+    -e '/^#/!s|@LISTEN@|127.0.0.1:'"$kamailio_port"'|' \
     -e '/^#/!s|@TRUNK_IP@|0.0.0.0|' \
     -e '/^@TRUNK@$/d' \
     -e "s|^children=.*|children=$kamailio_children|" \

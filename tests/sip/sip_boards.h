@@ -22,10 +22,45 @@ protected:
     }
 
     // Kamailio with these accounts; numbers no board registered go to `trunk`.
-    void start_kamailio(const std::vector<KamailioAccount>& accounts, const std::string& trunk = {})
+    void make_kamailio(const std::vector<KamailioAccount>& accounts, const std::string& trunk = {})
     {
         m_kamailio = std::make_unique<Kamailio>(m_dir / "kamailio", free_udp_port(), accounts, trunk);
+    }
+
+    void start_kamailio(const std::vector<KamailioAccount>& accounts, const std::string& trunk = {})
+    {
+        make_kamailio(accounts, trunk);
         ASSERT_TRUE(m_kamailio->start()) << m_kamailio->log();
+    }
+
+    // Board 1 (4711) dials numbers starting with 4 or 9 through SIP; board 2
+    // (4712) answers on the first ring; `both` are SETTINGS lines of each.
+    // Numbers no board registered go to the trunk. Kamailio is started here
+    // unless the test made its own (make_kamailio) with these two accounts.
+    void two_boards(const std::string& board2_settings, const std::string& trunk = {}, const std::string& both = {})
+    {
+        if (!m_kamailio)
+            make_kamailio({ { "4711", "first-secret" }, { "4712", "second-secret" } }, trunk);
+        ASSERT_TRUE(m_kamailio->start()) << m_kamailio->log();
+        ASSERT_TRUE(sip_board(1, "4711", "first-secret", both, "4 sip\n9 sip\n"));
+        ASSERT_TRUE(sip_board(2, "4712", "second-secret", both + board2_settings));
+        for (int board = 0; board < 2; ++board)
+            ASSERT_TRUE(log_shows_within(*m_boards[board], "SIP registered", 10)) << m_boards[board]->log() << m_kamailio->log();
+    }
+
+    // The final status of board 1's event `handle` in its log queue.
+    std::int16_t final_status(std::uint16_t handle, int seconds)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (std::size_t logged = 1; std::chrono::steady_clock::now() < deadline; ++logged) {
+            std::vector<QueuedEvent> events = wait_for_events(1, LOG, logged, seconds);
+            for (const QueuedEvent& event : events)
+                if (event.handle == handle)
+                    return event.header.event_status;
+            if (events.size() < logged)
+                break;
+        }
+        return 1;
     }
 
     // Board `number` registering as `user` with `password`; more SETTINGS

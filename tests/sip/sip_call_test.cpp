@@ -50,29 +50,7 @@ std::string answer_tone_wav(int seconds)
     return "RIFF" + le(static_cast<std::uint32_t>(wav.size()), 4) + wav;
 }
 
-class SipCalls : public SipBoards {
-protected:
-    // Board 1 (4711) dials numbers starting with 4 through SIP; board 2
-    // (4712) answers on the first ring. Numbers no board registered go to
-    // the trunk.
-    void two_boards(const std::string& board2_settings, const std::string& trunk = {})
-    {
-        start_kamailio({ { "4711", "first-secret" }, { "4712", "second-secret" } }, trunk);
-        ASSERT_TRUE(sip_board(1, "4711", "first-secret", {}, "4 sip\n9 sip\n"));
-        ASSERT_TRUE(sip_board(2, "4712", "second-secret", board2_settings));
-        for (int board = 0; board < 2; ++board)
-            ASSERT_TRUE(log_shows_within(*m_boards[board], "SIP registered", 10)) << m_boards[board]->log();
-    }
-
-    // The final status of board 1's event `handle` in its log queue.
-    std::int16_t final_status(std::uint16_t handle, int seconds)
-    {
-        for (const QueuedEvent& event : wait_for_events(1, LOG, 1, seconds))
-            if (event.handle == handle)
-                return event.header.event_status;
-        return 1;
-    }
-};
+using SipCalls = SipBoards;
 
 TEST_F(SipCalls, ABoardFaxesAnotherThroughKamailioOnT38)
 {
@@ -232,6 +210,50 @@ TEST_F(SipCalls, ABusyFarEndEndsTheEventAsCannotGetThrough)
         << m_boards[0]->log();
     EXPECT_TRUE(log_shows_within(*m_boards[0], "number 9486 busy (486", 5)) << m_boards[0]->log();
     EXPECT_EQ(far_end.wait(10), 0) << far_end.output();
+}
+
+// Every refusal ends the event as the exchange's "cannot get through", with
+// what the far end said in the log: each answer from a SIPp far end that
+// gives it to the INVITE.
+TEST_F(SipCalls, RefusedCallsEndTheEventWithTheFarEndsReason)
+{
+    struct Refusal {
+        const char* answer;  // status line of the far end
+        const char* logged;  // what board 1's log says of it
+    };
+    const Refusal refusals[] = {
+        { "600 Busy Everywhere", "number 9600 busy (600" },
+        { "404 Not Found", "number 9404 unknown (404" },
+        { "484 Address Incomplete", "number 9484 unknown (484" },
+        { "604 Does Not Exist Anywhere", "number 9604 unknown (604" },
+        { "408 Request Timeout", "no answer from 9408 (408" },
+        { "480 Temporarily Unavailable", "no answer from 9480 (480" },
+        { "403 Forbidden", "call to 9403 refused (403" },
+    };
+    std::uint16_t trunk_port = free_udp_port();
+    two_boards("", "127.0.0.2:" + std::to_string(trunk_port));
+    std::string busy = read_file(sipp_scenario("uas_busy.xml"));
+    const std::string busy_line = "SIP/2.0 486 Busy Here";
+    ASSERT_NE(busy.find(busy_line), std::string::npos);
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.answer);
+        std::string code = std::string(refusal.answer).substr(0, 3);
+        std::string scenario = busy;
+        scenario.replace(scenario.find(busy_line), busy_line.size(), std::string("SIP/2.0 ") + refusal.answer);
+        std::filesystem::path scenario_file = m_dir / ("uas-" + code + ".xml");
+        write_file(scenario_file, scenario);
+        BackgroundProgram far_end({ "sipp", "-sf", scenario_file.string(), "-i", "127.0.0.2", "-p", std::to_string(trunk_port),
+                                    "-m", "1", "-timeout", "30s", "-timeout_error", "-nostdin" },
+                                  m_dir / ("sipp-" + code + ".log"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::string number = "9" + code;
+        int handle = send_pages(1, number, 1);
+        ASSERT_GT(handle, 0);
+        EXPECT_EQ(final_status(static_cast<std::uint16_t>(handle), 40), -static_cast<std::int16_t>(CANT_GET_THROUGH))
+            << m_boards[0]->log();
+        EXPECT_TRUE(log_shows_within(*m_boards[0], refusal.logged, 5)) << m_boards[0]->log();
+        EXPECT_EQ(far_end.wait(10), 0) << far_end.output();
+    }
 }
 
 // A caller who gives up while the board rings leaves the line free: the

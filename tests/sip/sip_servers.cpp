@@ -15,17 +15,24 @@ namespace fs = std::filesystem;
 
 std::uint16_t free_udp_port()
 {
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        int tcp = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        std::uint16_t port = 0;
+        if (::bind(udp, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::getsockname(udp, reinterpret_cast<sockaddr*>(&address), &length) == 0
+            && ::bind(tcp, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            port = ntohs(address.sin_port);
+        ::close(udp);
+        ::close(tcp);
+        if (port != 0)
+            return port;
+    }
+    return 0;
 }
 
 BackgroundProgram::BackgroundProgram(std::vector<std::string> args, fs::path output)
@@ -91,6 +98,19 @@ int BackgroundProgram::wait(int seconds)
     return -1;
 }
 
+namespace {
+
+// Fills a marker of the example configuration below its opening comment,
+// which names the markers.
+void fill_marker(std::string& config, const std::string& marker, const std::string& value)
+{
+    std::size_t body = config.find("\n\n");
+    for (std::size_t at = config.find(marker, body); at != std::string::npos; at = config.find(marker, at + value.size()))
+        config.replace(at, marker.size(), value);
+}
+
+} // namespace
+
 Kamailio::Kamailio(const fs::path& directory, std::uint16_t port, const std::vector<KamailioAccount>& accounts,
                    const std::string& trunk, const std::string& address)
     : m_directory(directory)
@@ -98,29 +118,37 @@ Kamailio::Kamailio(const fs::path& directory, std::uint16_t port, const std::vec
     , m_address(address)
 {
     std::string config = read_file(fs::path(KESTRO_SOURCE_DIR) / "examples" / "kamailio" / "kamailio.cfg");
-    // The markers are filled below the file's opening comment, which names them.
-    std::size_t body = config.find("\n\n");
-    auto fill = [&](const std::string& marker, const std::string& value) {
-        for (std::size_t at = config.find(marker, body); at != std::string::npos; at = config.find(marker, at + value.size()))
-            config.replace(at, marker.size(), value);
-    };
+    auto fill = [&](const std::string& marker, const std::string& value) { fill_marker(config, marker, value); };
     std::string lines;
     for (const KamailioAccount& account : accounts)
         lines += "    if ($au == \"" + account.user + "\") $var(password) = \"" + account.password + "\";\n";
     fill("@ACCOUNTS@", lines);
-    fill("@LISTEN@", "udp:" + address + ":" + std::to_string(port));
+    fill("@LISTEN@", address + ":" + std::to_string(port));
     fill("@TRUNK_IP@", trunk.empty() ? "0.0.0.0" : trunk.substr(0, trunk.find(':')));
     fill("@TRUNK@", trunk.empty() ? "" : "    $du = \"sip:" + trunk + "\";\n    t_relay();\n    exit;\n");
     fs::create_directories(directory);
     write_file(directory / "kamailio.cfg", config);
 }
 
+void Kamailio::enable_tls(std::uint16_t port, const fs::path& certificate, const fs::path& key)
+{
+    std::string config = read_file(m_directory / "kamailio.cfg");
+    fill_marker(config, "@LISTEN_TLS@", m_address + ":" + std::to_string(port));
+    fill_marker(config, "@TLS_CERTIFICATE@", certificate.string());
+    fill_marker(config, "@TLS_KEY@", key.string());
+    write_file(m_directory / "kamailio.cfg", config);
+    m_tls_port = port;
+}
+
 bool Kamailio::start()
 {
-    m_program = std::make_unique<BackgroundProgram>(
-        std::vector<std::string> { "kamailio", "-f", (m_directory / "kamailio.cfg").string(), "-DD", "-E", "-Y",
-                                   m_directory.string(), "-P", (m_directory / "kamailio.pid").string() },
-        m_directory / "kamailio.log");
+    std::vector<std::string> args { "kamailio", "-f", (m_directory / "kamailio.cfg").string(), "-DD", "-E", "-Y",
+                                    m_directory.string(), "-P", (m_directory / "kamailio.pid").string() };
+    if (m_tls_port != 0) {
+        args.push_back("-A");
+        args.push_back("WITH_TLS");
+    }
+    m_program = std::make_unique<BackgroundProgram>(args, m_directory / "kamailio.log");
     for (int i = 0; i < 250; ++i) {
         if (!m_program->running())
             return false;

@@ -11,8 +11,8 @@
 #include <sys/types.h>
 #include <vector>
 
-// A free UDP port on the loopback (bound and let go: another program may
-// take it first, which no test here does).
+// A port free on the loopback for UDP and TCP (bound and let go: another
+// program may take it first, which no test here does).
 std::uint16_t free_udp_port();
 
 // A program in the background, its output in a file; killed with its process
@@ -41,13 +41,17 @@ struct KamailioAccount {
 
 class Kamailio {
 public:
-    // Listens on address:port (the loopback unless given, or say the host
+    // Listens on address:port, UDP and TCP (the loopback unless given, or say the host
     // side of a veth that boards on other hosts reach); numbers no board
     // registered go to `trunk` (host:port, such as a SIPp peer; empty: 404).
     Kamailio(const std::filesystem::path& directory, std::uint16_t port, const std::vector<KamailioAccount>& accounts,
              const std::string& trunk = {}, const std::string& address = "127.0.0.1");
+    // Before start(): TLS on `port` too, with this certificate chain and key.
+    void enable_tls(std::uint16_t port, const std::filesystem::path& certificate, const std::filesystem::path& key);
     bool start();
+    // UDP and TCP; tls_port() for TLS.
     std::uint16_t port() const { return m_port; }
+    std::uint16_t tls_port() const { return m_tls_port; }
     const std::string& address() const { return m_address; }
     std::string log() const { return m_program ? m_program->output() : std::string(); }
     // How many REGISTERs from `user` Kamailio has seen.
@@ -56,6 +60,7 @@ public:
 private:
     std::filesystem::path m_directory;
     std::uint16_t m_port;
+    std::uint16_t m_tls_port = 0;
     std::string m_address;
     std::unique_ptr<BackgroundProgram> m_program;
 };
