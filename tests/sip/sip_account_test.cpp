@@ -148,3 +148,27 @@ TEST(SipAccount, ManagerRefusesToStartWithAReadablePasswordFile)
     EXPECT_NE(result.err.find("may be read or written by other users"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(secret), std::string::npos);
 }
+
+// A TLS account whose CA file is missing or holds no certificate stops the
+// manager at the start with the reason, rather than registering unverified.
+TEST(SipAccount, ManagerRefusesToStartOverTlsWithoutCertificatesToTrust)
+{
+    RunDirectory run_directory;
+    TempDir dir;
+    fs::path password = dir / "sip.pw";
+    write_file(password, "secret\n");
+    fs::permissions(password, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    write_file(dir / "empty.pem", "");
+    fs::create_directories(dir / "cas");
+    for (const fs::path& ca_file : { dir / "missing.pem", dir / "empty.pem" }) {
+        SCOPED_TRACE(ca_file.string());
+        write_file(dir / "cas" / "SETTINGS", "sip_registrar = 127.0.0.1:5999\nsip_user = 4711\nsip_transport = tls\n"
+                       "sip_password_file = " + password.string() + "\nsip_tls_ca_file = " + ca_file.string() + "\n");
+        fs::permissions(dir / "cas" / "SETTINGS", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+        RunOptions options;
+        options.timeout_seconds = 20;
+        RunResult result = run("casmgr", { "-b", "1", "-d", (dir / "cas").string() }, options);
+        EXPECT_EQ(result.code, 1);
+        EXPECT_NE(result.err.find("no certificates in sip_tls_ca_file " + ca_file.string()), std::string::npos) << result.err;
+    }
+}
