@@ -1,4 +1,5 @@
 // Reading whole files and writing files so that no half-written one is seen.
+#include "page_export.h"
 #include "page_tools.h"
 
 #include "fd.h"
@@ -136,4 +137,16 @@ PageStatus commit_temp(TempFile& temp, const std::string& final_path)
         ::close(directory);
     }
     return PageStatus::success();
+}
+
+PageStatus write_file_atomically(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    auto temp = create_temp_beside(path);
+    if (!temp.ok())
+        return temp.error();
+    if (PageStatus status = write_all_bytes(temp.value().fd, bytes); !status.ok()) {
+        discard_temp(temp.value());
+        return status;
+    }
+    return commit_temp(temp.value(), path);
 }

@@ -297,15 +297,3 @@ PageResult<std::vector<std::uint8_t>> encode_pdf(const std::vector<Bitmap>& page
     }
     return pdf.finish(1, 3);
 }
-
-PageStatus write_file_atomically(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    auto temp = create_temp_beside(path);
-    if (!temp.ok())
-        return temp.error();
-    if (PageStatus status = write_all_bytes(temp.value().fd, bytes); !status.ok()) {
-        discard_temp(temp.value());
-        return status;
-    }
-    return commit_temp(temp.value(), path);
-}

@@ -5,6 +5,7 @@
 #include "fax_line.h"
 
 #include "class1_session.h"
+#include "fd.h"
 #include "line_errors.h"
 
 #include <algorithm>
@@ -105,8 +106,7 @@ void FaxLine::notice(std::string text)
     std::lock_guard lock(m_mutex);
     if (m_notices.size() < 64)
         m_notices.push_back(std::move(text));
-    std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(m_notify_fd, &one, sizeof one);
+    signal_fd(m_notify_fd);
 }
 
 std::optional<std::string> FaxLine::take_notice()
