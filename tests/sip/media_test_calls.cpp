@@ -24,7 +24,7 @@ bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds 
 
 void MediaCalls::open_pair(const MediaSettings& caller, const MediaSettings& answerer)
 {
-    open_pair(End { caller }, End { answerer });
+    open_pair(End { caller, "127.0.0.1", {} }, End { answerer, "127.0.0.1", {} });
 }
 
 void MediaCalls::open_pair(const End& caller, const End& answerer)

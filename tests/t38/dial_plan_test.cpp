@@ -40,8 +40,9 @@ TEST(DialPlanTest, EachNumberTakesTheRouteOfItsLongestPrefix)
         EXPECT_EQ(plan.kind_for(c.digits), c.kind) << c.digits;
         const DialRoute* route = plan.route_for(c.digits);
         EXPECT_EQ(route == nullptr, c.kind == RouteKind::local) << c.digits << ": local numbers have no route";
-        if (route && c.kind == RouteKind::t38)
+        if (route && c.kind == RouteKind::t38) {
             EXPECT_EQ(route->peer.text(), c.peer) << c.digits;
+        }
     }
     EXPECT_TRUE(plan.has_t38_routes());
     EXPECT_TRUE(plan.has_routes(RouteKind::modem));
