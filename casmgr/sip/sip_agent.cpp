@@ -18,8 +18,8 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <netdb.h>
 #include <set>
@@ -175,29 +175,28 @@ public:
 
     bool create(const std::string& ca_file, std::string& error)
     {
-        namespace fs = std::filesystem;
-        std::ifstream in(ca_file, std::ios::binary);
-        std::string text;
-        if (in) {
-            text.assign(std::istreambuf_iterator<char>(in), {});
-            if (text.size() > MAX_CA_FILE)
-                text.clear();
-        }
-        if (text.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
-            error = "no certificates in sip_tls_ca_file " + ca_file + (in ? "" : ": " + std::string(std::strerror(errno)));
+        int in = ::open(ca_file.c_str(), O_RDONLY | O_CLOEXEC);
+        std::optional<std::string> text = in >= 0 ? read_to_end(in, MAX_CA_FILE) : std::nullopt;
+        int read_error = errno;
+        if (in >= 0)
+            ::close(in);
+        if (!text || text->find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+            error = "no certificates in sip_tls_ca_file " + ca_file + (text ? "" : ": " + std::string(std::strerror(read_error)));
             return false;
         }
-        std::string pattern = (fs::temp_directory_path() / "casmgr-tls-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "casmgr-tls-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             error = "cannot make a directory for the TLS certificates: " + std::string(std::strerror(errno));
             return false;
         }
         m_path = pattern;
-        std::ofstream out(fs::path(m_path) / "cafile.pem", std::ios::binary);
-        out << text;
-        out.close();
-        if (!out) {
-            error = "cannot copy sip_tls_ca_file into " + m_path;
+        std::string copy = m_path + "/cafile.pem";
+        int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int write_error = out < 0 ? errno : write_all(out, text->data(), text->size());
+        if (out >= 0 && ::close(out) != 0 && write_error == 0)
+            write_error = errno;
+        if (write_error != 0) {
+            error = "cannot copy sip_tls_ca_file into " + m_path + ": " + std::strerror(write_error);
             return false;
         }
         return true;
